@@ -1,0 +1,1 @@
+#include "hydrogen/eos.hpp"
