@@ -1,0 +1,123 @@
+// The stand-in engine: loads a plug-in with dlopen and drives it through the
+// method protocol, answering the host's side of every call from a script and
+// recording what the plug-in asked.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/platform.hpp"
+
+namespace msp::host {
+
+// How the host answers. Defaults: everything accepted.
+struct HostScript {
+  bool hasHostCall = true;
+  bool hasHostExtension = false;
+  int32_t hostModeWord = 0;
+  std::map<int, int> codeAnswers;    // hostCall result per code (default 1)
+  int32_t unitId = 1;                // written for HC_REGISTER_UNIT
+  std::map<int, int32_t> unitIdAt;   // per registration (0-based count of unit calls)
+  int32_t dworkTypeId = 14;          // written for HC_REGISTER_DWORK_TYPE
+  int64_t systemRanPointer = 0;      // written for HC_GET_SYSTEM_RAN
+  int32_t contextTid = 0;            // written for HC_GET_CONTEXT_TID
+  bool acceptInputCount = true;
+  bool acceptOutputCount = true;
+  int refuseInputWidthAt = -1;       // input port whose width is refused
+  int refuseOutputWidthAt = -1;
+  bool hasDimensionFunctions = true;
+  bool hasDWorkCountFunction = true;
+  bool acceptDWorkCount = true;
+  bool hasDataTypeSizeFunction = true;
+  bool acceptDataTypeSize = true;
+  std::map<int, int> topTids;        // child task id -> top task id (default: the same)
+};
+
+// One call the plug-in made into the host.
+struct HostCallRecord {
+  std::string kind;   // "hostCall", "event", "checksum", "register", "fxp", "ioVectors", "topTid"
+  int code = 0;
+  int arg = 0;
+  int64_t value = 0;  // the pointed int or byte value, where there is one
+  std::string text;   // strings: the release, a block name, an event
+  std::string text2;
+};
+
+struct Diagnosed {
+  std::string id;
+  std::vector<std::string> args;
+};
+
+std::string defaultPluginDir();
+// Names of the deliverables found in a plug-in folder, sorted.
+std::vector<std::string> listPlugins(const std::string& dir = defaultPluginDir());
+
+class Plugin {
+ public:
+  // Loads <dir>/<block>_msp.so, checks its interface version and binds it to a
+  // new SimStruct (the command-line call that also sizes the block).
+  static Plugin load(const std::string& block, HostScript script = {}, const std::string& dir = defaultPluginDir());
+  // The command-line sizing call without a host SimStruct: the 40 sizing words.
+  static std::vector<double> commandLineSizes(const std::string& block, const std::string& dir = defaultPluginDir());
+
+  Plugin(Plugin&&) noexcept;
+  Plugin& operator=(Plugin&&) noexcept;
+  ~Plugin();
+
+  const std::string& name() const;
+  SimStruct* simStruct();
+  std::vector<double> sizingWords() const;  // as returned by the binding call
+  const std::vector<HostCallRecord>& calls() const;
+  void clearCalls();
+
+  // Raw protocol.
+  void callFlag(int flag);                                      // mexFunction with nlhs < 0
+  void callMexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+  void* symbol(const char* name) const;                         // dlsym in the plug-in
+  std::optional<Diagnosed> takeError();                         // the host's error status, cleared
+
+  // Set-up: sample times, work widths, runtime resources, start, initialise.
+  void start();
+  bool hasUpdate() const;
+  bool hasPeriodicOutputUpdate() const;
+  int inputCount() const;
+  int outputCount() const;
+
+  void setInputs(const std::vector<double>& in);
+  void setTime(double t);                       // task times and the sample hits of the block's rates
+  void setMajorStep(bool major);
+  void outputs(int tid = 0);                    // flag 104 with the given current task id
+  void periodicOutputUpdate(int tid = 0);
+  void update();                                // flag 105
+  void reset();                                 // registered reset method
+  void initializeConditions();                  // registered initialise method
+  void constantPass();                          // mdlOutputs with task id -5
+  std::vector<double> outputValues() const;
+  // One major step: inputs, outputs, periodic output update where registered, update where present.
+  std::vector<double> step(const std::vector<double>& in);
+
+  mxArray* saveState();                         // flag 144; the host owns the array
+  void restoreState(mxArray* state);            // flag 145
+  void terminate();                             // flag 107 then 152
+
+  void* record() const;                         // the model data record (work record 0)
+  size_t recordSize() const;
+  const void* dataMapInfo() const;              // as handed over with HC_REGISTER_DATA_MAP_INFO
+  // Regions handed over with HC_REGISTER_RAW_MEMORY: (size, address), in list order.
+  const std::vector<std::pair<int32_t, void*>>& rawMemoryRegions() const;
+  const void* modelInfoTable() const;           // as handed over with HC_REGISTER_MODEL_INFO
+  int modelInfoCount() const;
+  const std::vector<uint32_t>& simStateChecksum() const;
+  void setStepSize(double h);                   // major step length used by step() (0.2 s)
+
+ private:
+  struct Impl;
+  explicit Plugin(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace msp::host
