@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "hydrogen/eos.hpp"
 #include "hydrogen/inversions.hpp"
@@ -10,6 +12,18 @@
 #include "reference_states.hpp"
 
 using namespace hydrogen;
+
+namespace {
+int allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -109,6 +123,15 @@ TEST(Inversions, NonFiniteTargets) {
     EXPECT_EQ(s.evaluations, 4);
     EXPECT_EQ(temperatureFromInternalEnergy(nan, 10.0), 270.0);
     EXPECT_EQ(temperatureFromInternalEnergy(2e6, nan), 270.0);
+}
+
+TEST(Inversions, AllocateNothing) {
+    const int before = allocations;
+    const double sink = densityFromPressure(35e6, 300.0) + referenceDensity(70e6) +
+                  temperatureFromInternalEnergy(3e6, 20.0) +
+                  stateFromPressureEnthalpy(35e6, 4e6).T + densityFromPressure(nan, 300.0);
+    EXPECT_EQ(allocations, before);
+    EXPECT_TRUE(std::isfinite(sink));
 }
 
 TEST(StateFromPressureEnthalpy, RoundTrips) {
