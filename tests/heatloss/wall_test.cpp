@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "blocks/heatloss/convection.hpp"
+#include "blocks/heatloss/wall.hpp"
+
+namespace {
+
+using namespace blocks;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double ambient = 288.15;
+
+WallState freshWall(const WallLayerData& layers = builtInWallLayers()) {
+    WallState w;
+    for (double& p : w.wallProfile) p = -1.0;
+    buildWallGrid(w, layers, ambient);
+    return w;
+}
+
+TEST(WallGrid, BuiltInWallPositionsAndSpacings) {
+    const WallLayerData layers = builtInWallLayers();
+    EXPECT_EQ(layers.innerThickness, 0.0070999999999999995);
+    EXPECT_EQ(layers.outerThickness, 0.038200000000000005);
+    const WallState w = freshWall();
+    EXPECT_EQ(w.innerSpacing, 0.00014489795918367347);
+    EXPECT_EQ(w.outerSpacing, layers.outerThickness / 49.0);
+    EXPECT_EQ(w.nodePositions[0], 0.0);
+    EXPECT_EQ(w.nodePositions[1], w.innerSpacing);
+    EXPECT_EQ(w.nodePositions[49], 0.007099999999999995);
+    EXPECT_NEAR(w.nodePositions[50] - w.nodePositions[49], 0.00077959, 1e-8);
+    EXPECT_EQ(w.nodePositions[98], 0.04529999999999997);
+    EXPECT_EQ(w.nodePositions[99], 0.0);
+    for (int i = 0; i < wallNodesPerLayer; ++i) {
+        EXPECT_EQ(w.innerTemperatures[i], ambient);
+        EXPECT_EQ(w.outerTemperatures[i], ambient);
+        EXPECT_EQ(w.innerIncrements[i], 0.0);
+        EXPECT_EQ(w.outerIncrements[i], 0.0);
+    }
+    EXPECT_EQ(w.wallProfile[0], -1.0);  // the grid does not touch the profile
+}
+
+// A zero, infinite or overflowing thickness keeps the position sum from passing the
+// total: the loop stops at the last of the 100 slots instead of running on.
+TEST(WallGrid, PositionLoopIsBoundedByTheSlots) {
+    struct Case { double s1; double s2; };
+    const Case cases[] = {{0.0, 0.0}, {0.0071, 0.0}, {0.0, 0.0382}, {inf, 0.0382},
+                          {0.0071, inf}, {inf, inf}, {1e308, 1e308}, {-0.01, 0.02},
+                          {nan, 0.0382}};
+    for (const Case& c : cases) {
+        WallLayerData layers = builtInWallLayers();
+        layers.innerThickness = c.s1;
+        layers.outerThickness = c.s2;
+        const WallState w = freshWall(layers);  // must return
+        EXPECT_EQ(w.wallProfile[0], -1.0) << c.s1 << " " << c.s2;  // nothing written past slot 99
+        EXPECT_EQ(w.nodePositions[0], 0.0);
+    }
+    WallLayerData zero{};
+    const WallState w = freshWall(zero);
+    for (double p : w.nodePositions) EXPECT_EQ(p, 0.0);
+    EXPECT_EQ(w.innerSpacing, 0.0);
+    // Zero outer layer: the inner positions as usual, the loop then ends at the inner surface.
+    WallLayerData innerOnly = builtInWallLayers();
+    innerOnly.outerThickness = 0.0;
+    const WallState w2 = freshWall(innerOnly);
+    const WallState builtIn = freshWall();
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(w2.nodePositions[i], builtIn.nodePositions[i]);
+    for (int i = 50; i < 100; ++i) EXPECT_EQ(w2.nodePositions[i], 0.0);
+    // Infinite inner layer: the outer spacing is added until the slots run out.
+    WallLayerData thick = builtInWallLayers();
+    thick.innerThickness = inf;
+    const WallState w3 = freshWall(thick);
+    EXPECT_EQ(w3.nodePositions[99], w3.nodePositions[98] + w3.outerSpacing);
+}
+
+TEST(WallModel, FirstInitialisingStep) {
+    WallState w = freshWall();
+    advanceWallTemperatures(w, builtInWallLayers(), 1.0, 293.15, ambient, 1.0);
+    EXPECT_NEAR(w.innerTemperatures[0], 288.1519058, 1e-7);
+    EXPECT_NEAR(w.innerTemperatures[1], 288.1673182, 1e-7);
+    EXPECT_EQ(w.wallProfile[0], w.innerTemperatures[0]);
+    EXPECT_EQ(w.wallProfile[50], w.outerTemperatures[1]);
+    EXPECT_EQ(w.wallProfile[98], w.outerTemperatures[49]);
+    const double area = capsuleInnerArea(capsuleRadius(1.0));
+    const double q = wallHeatFlow(1.0, area, 293.15, w.wallProfile[0]);
+    EXPECT_NEAR(q, 29.834, 1e-3);
+    EXPECT_NEAR(q, area * (293.15 - w.wallProfile[0]), 1e-12);
+}
+
+TEST(WallModel, BoundaryCases) {
+    const WallLayerData layers = builtInWallLayers();
+    {  // dt = 0: no increments, only the two surfaces and the interface settle
+        WallState w = freshWall();
+        for (int i = 0; i < 50; ++i) w.innerTemperatures[i] = 290.0 + 0.01 * i;
+        const WallState before = w;
+        advanceWallTemperatures(w, layers, 50.0, 300.0, ambient, 0.0);
+        for (int i = 1; i < 49; ++i) {
+            EXPECT_EQ(w.innerIncrements[i], 0.0);
+            EXPECT_EQ(w.innerTemperatures[i], before.innerTemperatures[i]);
+            EXPECT_EQ(w.outerTemperatures[i], before.outerTemperatures[i]);
+        }
+        EXPECT_NE(w.innerTemperatures[0], before.innerTemperatures[0]);
+        EXPECT_NE(w.innerTemperatures[49], before.innerTemperatures[49]);
+    }
+    {  // h_i = 0: adiabatic gas side, no heat flow
+        WallState w = freshWall();
+        w.innerTemperatures[1] = 289.0;
+        advanceWallTemperatures(w, layers, 0.0, 350.0, ambient, 0.01);
+        EXPECT_NEAR(w.innerTemperatures[0] - w.innerIncrements[0], 289.0, 1e-9);
+        EXPECT_EQ(wallHeatFlow(0.0, 6.0, 350.0, w.wallProfile[0]), 0.0);
+    }
+    {  // isothermal gas, wall and ambient: nothing moves
+        WallState w = freshWall();
+        advanceWallTemperatures(w, layers, 75.0, ambient, ambient, 0.05);
+        for (double t : w.wallProfile) EXPECT_EQ(t, ambient);
+        EXPECT_EQ(wallHeatFlow(75.0, 6.0, ambient, w.wallProfile[0]), 0.0);
+    }
+    {  // NaN gas temperature: the profile turns NaN, the heat flow reads 0
+        WallState w = freshWall();
+        advanceWallTemperatures(w, layers, 1.0, nan, ambient, 0.05);
+        EXPECT_TRUE(std::isnan(w.wallProfile[0]));
+        EXPECT_TRUE(std::isnan(w.wallProfile[1]));
+        EXPECT_EQ(wallHeatFlow(1.0, 6.0, nan, w.wallProfile[0]), 0.0);
+    }
+    {  // an infinite increment is replaced by 1e-4 K
+        WallState w = freshWall();
+        w.innerTemperatures[10] = 1e308;
+        advanceWallTemperatures(w, layers, 1.0, ambient, ambient, 1.0);
+        EXPECT_EQ(w.innerIncrements[9], infiniteIncrementSubstitute);
+        EXPECT_EQ(w.innerIncrements[10], infiniteIncrementSubstitute);
+        EXPECT_EQ(w.innerIncrements[11], infiniteIncrementSubstitute);
+    }
+}
+
+// The interface node is the flux-weighted mean of its neighbours before the increments,
+// and the outer layer's first node repeats it.
+TEST(WallModel, InterfaceContinuity) {
+    const WallLayerData layers = builtInWallLayers();
+    WallState w = freshWall();
+    for (int step = 0; step < 40; ++step) {
+        const WallState before = w;
+        advanceWallTemperatures(w, layers, 120.0, 320.0, ambient, 0.05);
+        const double q1 = layers.innerConductivity / w.innerSpacing;
+        const double q2 = layers.outerConductivity / w.outerSpacing;
+        EXPECT_EQ(w.outerTemperatures[0], w.innerTemperatures[49]);
+        EXPECT_NEAR(w.innerTemperatures[49],
+                    (q1 * before.innerTemperatures[48] + q2 * before.outerTemperatures[1]) / (q1 + q2), 1e-12);
+    }
+}
+
+// Below the stability bound the wall settles to the steady state, where the convective
+// flux at the gas side equals the convective flux into the ambient air; every node lies
+// between the ambient and the gas temperature.
+TEST(WallModel, SteadyStateBalancesTheTwoSurfaceFluxes) {
+    const WallLayerData layers = builtInWallLayers();
+    WallState w = freshWall();
+    const double h = 40.0, gas = 313.15;
+    WallState previous = w;
+    bool settled = false;
+    for (int step = 1; step <= 4000000 && !settled; ++step) {
+        advanceWallTemperatures(w, layers, h, gas, ambient, 0.05);
+        if (step % 10000 == 0) {
+            double change = 0.0;
+            for (int i = 0; i < wallProfileLength; ++i)
+                change = std::max(change, std::abs(w.wallProfile[i] - previous.wallProfile[i]));
+            settled = change < 1e-11;
+            previous = w;
+        }
+    }
+    ASSERT_TRUE(settled);
+    const double qIn = h * (gas - w.wallProfile[0]);
+    const double qOut = outerHeatTransferCoefficient * (w.wallProfile[98] - ambient);
+    EXPECT_GT(qIn, 0.0);
+    EXPECT_NEAR(qIn, qOut, 1e-6 * qIn);
+    for (int i = 1; i < wallProfileLength; ++i) {
+        EXPECT_LT(w.wallProfile[i], w.wallProfile[i - 1]);
+        EXPECT_GT(w.wallProfile[i], ambient);
+    }
+}
+
+// The explicit scheme is kept as designed: above dt ~ 0.055 s the liner oscillates.
+TEST(WallModel, ExplicitSchemeUnstableAboveItsBound) {
+    const WallLayerData layers = builtInWallLayers();
+    WallState stable = freshWall();
+    WallState unstable = freshWall();
+    for (int step = 0; step < 200; ++step) {
+        advanceWallTemperatures(stable, layers, 40.0, 313.15, ambient, 0.05);
+        advanceWallTemperatures(unstable, layers, 40.0, 313.15, ambient, 0.06);
+    }
+    for (double t : stable.wallProfile) EXPECT_TRUE(t >= ambient - 1e-9 && t <= 313.15 + 1e-9);
+    double spread = 0.0;
+    for (double t : unstable.innerTemperatures) spread = std::max(spread, std::abs(t - ambient));
+    EXPECT_GT(spread, 100.0);
+}
+
+}  // namespace
