@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the project and runs a block over an example input file.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+block="${1:-Istrane}"
+input="${2:-examples/${block}.csv}"
+[ -f "$input" ] || { block=Corvanti2; input=examples/Corvanti2.csv; }
+echo "== blockhost run $block $input"
+build/bin/blockhost run "$block" "$input"
