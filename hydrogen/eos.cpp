@@ -24,6 +24,22 @@ struct DeltaPowers {
     double operator()(int n) const { return value[n + 2]; }
 };
 
+// Squares of coefficients, by the same pow calls the formulas write, made once.
+struct CoefficientSquares {
+    double gaussianT[eosGaussianTerms];  // t_i^2 of the Gaussian terms
+    double b[eosIdealGasTerms];          // b_k^2
+};
+
+const CoefficientSquares& coefficientSquares() {
+    static const CoefficientSquares squares = [] {
+        CoefficientSquares s{};
+        for (int j = 0; j < eosGaussianTerms; ++j) s.gaussianT[j] = std::pow(k.t[firstGaussian + j], 2.0);
+        for (int m = 0; m < eosIdealGasTerms; ++m) s.b[m] = std::pow(k.b[m], 2.0);
+        return s;
+    }();
+    return squares;
+}
+
 double exponent(int i) { return static_cast<double>(k.d[i]); }
 
 void tauPowers(double tau, double shift, double out[eosTermCount]) {
@@ -128,13 +144,14 @@ double alphaRTauTau(double tau, const DeltaPowers& dp, const double tauPowT2[], 
     for (int i = firstExponential; i < firstGaussian; ++i)
         sum += k.N[i] * k.t[i] * (k.t[i] - 1.0) * dp(k.d[i]) * tauPowT2[i] * expMinusDelta;
     const double tauSquared = std::pow(tau, 2.0);
+    const CoefficientSquares& squares = coefficientSquares();
     for (int j = 0; j < eosGaussianTerms; ++j) {
         const int i = firstGaussian + j;
         const double t = k.t[i];
         const double beta = k.beta[j];
         const double tauOffset = tau - k.gamma[j];
         sum += k.N[i] * dp(k.d[i]) * tauPowT2[i] * g.E[j] *
-               (std::pow(t, 2.0) + t * (4.0 * beta * tau * tauOffset - 1.0) +
+               (squares.gaussianT[j] + t * (4.0 * beta * tau * tauOffset - 1.0) +
                 2.0 * beta * tauSquared * (2.0 * beta * std::pow(tauOffset, 2.0) + 1.0));
     }
     return sum;
@@ -166,11 +183,12 @@ double alpha0Tau(double tau) {
 }
 
 double alpha0TauTau(double tau) {
+    const CoefficientSquares& squares = coefficientSquares();
     double sum = 0.0;
     for (int m = 0; m < eosIdealGasTerms; ++m) {
         const double b = k.b[m];
         const double e = std::exp(b * tau);
-        sum += k.a[m + 2] * std::pow(b, 2.0) * e / std::pow(e - 1.0, 2.0);
+        sum += k.a[m + 2] * squares.b[m] * e / std::pow(e - 1.0, 2.0);
     }
     return -1.5 / std::pow(tau, 2.0) - sum;
 }

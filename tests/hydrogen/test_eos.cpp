@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "bit_identity.hpp"
 #include "hydrogen/eos.hpp"
 #include "reference_states.hpp"
 
@@ -18,8 +18,6 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 void expectRelative(double actual, double expected, double tolerance = referenceTolerance) {
     EXPECT_NEAR(actual, expected, tolerance * std::fabs(expected));
 }
-
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 TEST(HydrogenEos, PropertiesAtReferenceStates) {
     for (const ReferenceState& s : referenceStates) {
@@ -109,13 +107,8 @@ TEST(HydrogenEos, TemperatureTermsReproducePlainPressure) {
     EXPECT_TRUE(sameBits(reference.tauPowT[7], 0.022523825114200327));
     EXPECT_TRUE(sameBits(reference.tauPowT[8], 0.0587094501092066));
 
-    std::uint64_t state = 0x9e3779b97f4a7c15ull;  // fixed-seed xorshift: reproducible states
-    auto uniform = [&state](double lo, double hi) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
-    };
+    StateSampler sampler(0x9e3779b97f4a7c15ull);
+    auto uniform = [&sampler](double lo, double hi) { return sampler.uniform(lo, hi); };
     for (int n = 0; n < 2000; ++n) {
         const double T = uniform(14.0, 1000.0);
         const PressureTemperatureTerms terms = pressureTemperatureTerms(T);

@@ -1,0 +1,103 @@
+// The library shares pow and exp results between terms and between calls. Here
+// every formula is written out term by term, one pow per power, and the library
+// must agree with it bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "bit_identity.hpp"
+#include "hydrogen/eos.hpp"
+
+using namespace hydrogen;
+
+namespace {
+
+constexpr const HydrogenEosCoefficients& k = hydrogenEosCoefficients;
+using std::exp;
+using std::pow;
+
+struct Derivatives {
+    double rD = 0, rT = 0, rDD = 0, rTT = 0, rDT = 0, iT = 0, iTT = 0;
+};
+
+Derivatives straightforward(double delta, double tau) {
+    Derivatives r;
+    for (int i = 0; i < 7; ++i) {
+        const double N = k.N[i], t = k.t[i], d = k.d[i];
+        r.rD += N * d * pow(delta, d - 1) * pow(tau, t);
+        r.rT += N * t * pow(delta, d) * pow(tau, t - 1);
+        r.rDD += N * d * (d - 1) * pow(delta, d - 2) * pow(tau, t);
+        r.rTT += N * t * (t - 1) * pow(delta, d) * pow(tau, t - 2);
+        r.rDT += N * d * t * pow(delta, d - 1) * pow(tau, t - 1);
+    }
+    for (int i = 7; i < 9; ++i) {
+        const double N = k.N[i], t = k.t[i], d = k.d[i];
+        r.rD += N * pow(tau, t) * exp(-delta) * pow(delta, d - 1) * (d - delta);
+        r.rT += N * t * pow(delta, d) * pow(tau, t - 1) * exp(-delta);
+        r.rDD += N * pow(tau, t) * exp(-delta) * pow(delta, d - 2) * (d * (d - 1) - 2 * d * delta + pow(delta, 2));
+        r.rTT += N * t * (t - 1) * pow(delta, d) * pow(tau, t - 2) * exp(-delta);
+        r.rDT += N * t * pow(tau, t - 1) * exp(-delta) * pow(delta, d - 1) * (d - delta);
+    }
+    for (int i = 9; i < 14; ++i) {
+        const int j = i - 9;
+        const double N = k.N[i], t = k.t[i], d = k.d[i];
+        const double phi = k.phi[j], beta = k.beta[j], gamma = k.gamma[j], D = k.D[j];
+        const double E = exp(phi * pow(delta - D, 2) + beta * pow(tau - gamma, 2));
+        r.rD += N * pow(delta, d - 1) * pow(tau, t) * E * (d + 2 * phi * delta * (delta - D));
+        r.rT += N * pow(delta, d) * pow(tau, t - 1) * E * (t + 2 * beta * tau * (tau - gamma));
+        r.rDD += N * pow(delta, d - 2) * pow(tau, t) * E *
+                 (pow(d, 2) + d * (4 * phi * delta * (delta - D) - 1) +
+                  2 * phi * pow(delta, 2) * (2 * phi * pow(delta - D, 2) + 1));
+        r.rTT += N * pow(delta, d) * pow(tau, t - 2) * E *
+                 (pow(t, 2) + t * (4 * beta * tau * (tau - gamma) - 1) +
+                  2 * beta * pow(tau, 2) * (2 * beta * pow(tau - gamma, 2) + 1));
+        r.rDT += N * pow(delta, d - 1) * pow(tau, t - 1) * E * (d + 2 * phi * delta * (delta - D)) *
+                 (t + 2 * beta * tau * (tau - gamma));
+    }
+    double sT = 0, sTT = 0;
+    for (int m = 0; m < 5; ++m) {
+        const double a = k.a[m + 2], b = k.b[m], e = exp(b * tau);
+        sT += a * b * e / (e - 1);
+        sTT += a * pow(b, 2) * e / pow(e - 1, 2);
+    }
+    r.iT = 1.888076782 + 1.5 / tau + sT;
+    r.iTT = -1.5 / pow(tau, 2) - sTT;
+    return r;
+}
+
+TEST(HydrogenEosIdentity, SharedComputationsMatchTermByTermFormulas) {
+    const double R = gasConstant, M = eosMolarMass;
+    StateSampler sampler(0x2545f4914f6cdd1dull);
+    auto uniform = [&sampler](double lo, double hi) { return sampler.uniform(lo, hi); };
+    for (int n = 0; n < 3000; ++n) {
+        const double rho = n < 8 ? (n % 2 ? 0.0 : -1.5) : uniform(-5.0, 110.0);
+        const double T = uniform(14.0, 1000.0);
+        const double delta = rho / criticalDensity, tau = criticalTemperature / T;
+        const Derivatives r = straightforward(delta, tau);
+        const double p = rho * (R / M) * T * (1 + delta * r.rD);
+        const double u = (R / M) * T * tau * (r.iT + r.rT);
+        const double h = (R / M) * T * (1 + tau * (r.iT + r.rT) + delta * r.rD);
+        const double cv = -pow(tau, 2) * (r.iTT + r.rTT) * R / M;
+        const double cp = (R / 2.016) * (pow(1 + delta * r.rD - delta * tau * r.rDT, 2) /
+                                             (1 + 2 * delta * r.rD + pow(delta, 2) * r.rDD) -
+                                         pow(tau, 2) * (r.iTT + r.rTT));
+        ASSERT_TRUE(sameBits(hydrogenPressure(rho, T), p)) << rho << " " << T;
+        ASSERT_TRUE(sameBits(hydrogenInternalEnergy(rho, T), u)) << rho << " " << T;
+        ASSERT_TRUE(sameBits(hydrogenEnthalpy(rho, T), h)) << rho << " " << T;
+        ASSERT_TRUE(sameBits(hydrogenIsochoricHeatCapacity(rho, T), cv)) << rho << " " << T;
+        ASSERT_TRUE(sameBits(hydrogenIsobaricHeatCapacity(rho, T), cp)) << rho << " " << T;
+
+        const double pTarget = uniform(0.0, 1e8), hTarget = uniform(-1e6, 8e6);
+        ASSERT_TRUE(sameBits(pressureResidual(rho, pTarget, T), 1e-5 * (p - pTarget)));
+        ASSERT_TRUE(sameBits(internalEnergyResidual(T, hTarget, rho), u - hTarget));
+        const double x[2] = {T, rho};
+        double F[4];
+        pressureEnthalpyResidual(x, pTarget, hTarget, F);
+        ASSERT_TRUE(sameBits(F[0], p - pTarget));
+        ASSERT_TRUE(sameBits(F[1], h - hTarget));
+    }
+}
+
+}  // namespace
