@@ -247,16 +247,20 @@ bool isRealDoubleScalar(const mxArray* a) {
 // A saved state that is not shaped as this block saves it is refused whole,
 // so that nothing is read past an array and no field is half restored.
 void mdlSetSimState(SimStruct* S, const mxArray* state) {
+  auto refuse = [S](const char* why) {
+    sdk::setErrorStatus(S, "Simulink:SFunctions:SimStructInvalidSimState", {thisBlock().sfcnName, why});
+  };
   if (!state || mxGetClassID_800(state) != mxSTRUCT_CLASS || mxGetNumberOfElements_800(state) < 1 ||
       mxGetNumberOfFields_800(state) < 5)
-    return;
+    return refuse("the saved state is not a structure with the fields of a SimState");
   const mxArray* dw = mxGetFieldByNumber_800(state, 0, 1);
   const mxArray* tNext = mxGetFieldByNumber_800(state, 0, 3);
   const mxArray* tNextTid = mxGetFieldByNumber_800(state, 0, 4);
-  if (!isRealDoubleScalar(tNext) || !isRealDoubleScalar(tNextTid)) return;
+  if (!isRealDoubleScalar(tNext) || !isRealDoubleScalar(tNextTid))
+    return refuse("tNext and tNextTid must be real double scalars");
   double tid = mxGetScalar_800(tNextTid);
-  if (!(tid > -2147483649.0 && tid < 2147483648.0)) return;
-  if (!validDWork(dw)) return;
+  if (!(tid > -2147483649.0 && tid < 2147483648.0)) return refuse("tNextTid is not a task id");
+  if (const char* why = invalidDWork(dw)) return refuse(why);
   setDWork(S->dwork0.data, dw);
   S->tNext = mxGetScalar_800(tNext);
   S->tNextTid = static_cast<int32_t>(tid);
@@ -423,10 +427,12 @@ void registerSimStateChecksum(SimStruct* S) {
 
 mxArray* getDWork(void* rec) { return thisBlock().stateful && rec ? stateful::getDWork(record(rec)) : nullptr; }
 
-bool validDWork(const mxArray* value) { return !thisBlock().stateful || stateful::validDWork(value); }
+const char* invalidDWork(const mxArray* value) {
+  return thisBlock().stateful ? stateful::invalidDWork(value) : nullptr;
+}
 
 void setDWork(void* rec, const mxArray* value) {
-  if (thisBlock().stateful && rec && stateful::validDWork(value)) stateful::setDWork(record(rec), value);
+  if (thisBlock().stateful && rec && !stateful::invalidDWork(value)) stateful::setDWork(record(rec), value);
 }
 
 }  // namespace msp::frame

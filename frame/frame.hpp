@@ -22,7 +22,7 @@ void registerSimStateChecksum(SimStruct* S);
 const ModelInfoEntry* modelInfoTable();
 mxArray* getDWork(void* record);
 void setDWork(void* record, const mxArray* value);
-bool validDWork(const mxArray* value);
+const char* invalidDWork(const mxArray* value);  // null when the value fits the block
 
 // Sets bits [lo, lo + width) of an attribute word to value.
 constexpr uint32_t withBits(uint32_t word, int lo, int width, uint32_t value) {

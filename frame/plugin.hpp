@@ -3,13 +3,10 @@
 
 #include "frame/block.hpp"
 #include "frame/frame.hpp"
+#include "frame/stateful/stateful.hpp"
 
 // The per-block names the host sees, all forwarding to the one frame.
 #define MSP_BLOCK_NAMES(NAME)                                                                                       \
-  extern "C" MSP_EXPORT void NAME##_StartInstance(SimStruct* S, int32_t baseTid, void* rtctx, void* systemRanPtr,   \
-                                                  int32_t contextTid) {                                              \
-    msp::frame::startInstance(S, nullptr, baseTid, 0, 0, rtctx, systemRanPtr, contextTid);                          \
-  }                                                                                                                  \
   extern "C" MSP_EXPORT void NAME##_TerminateInstance(void* rtctx) { msp::frame::terminateInstance(rtctx); }         \
   extern "C" MSP_EXPORT void NAME##_InitializeDataMapInfo(void* rtctx, void* systemRanPtr, int32_t contextTid) {     \
     msp::frame::initializeDataMapInfo(rtctx, systemRanPtr, contextTid);                                             \
@@ -46,4 +43,38 @@
     static const msp::BlockDefinition def{#NAME, #NAME "_msp", kBlockRow, &msp::invokeStep<&STEP>, nullptr};       \
     return def;                                                                                                    \
   }                                                                                                                \
-  MSP_BLOCK_NAMES(NAME)
+  MSP_BLOCK_NAMES(NAME)                                                                                            \
+  MSP_STATELESS_NAMES(NAME)
+
+#define MSP_STATELESS_NAMES(NAME)                                                                                   \
+  extern "C" MSP_EXPORT void NAME##_StartInstance(SimStruct* S, int32_t baseTid, void* rtctx, void* systemRanPtr,   \
+                                                  int32_t contextTid) {                                              \
+    msp::frame::startInstance(S, nullptr, baseTid, 0, 0, rtctx, systemRanPtr, contextTid);                          \
+  }
+
+// A stateful block's names take the whole model data record.
+#define MSP_STATEFUL_NAMES(NAME)                                                                                    \
+  extern "C" MSP_EXPORT void NAME##_StartInstance(SimStruct* S, void* regions, int32_t baseTid, int32_t delayTid,   \
+                                                  int32_t constantTid, void* record, void* systemRanPtr,            \
+                                                  int32_t contextTid) {                                              \
+    msp::frame::startInstance(S, regions, baseTid, delayTid, constantTid, record, systemRanPtr, contextTid);        \
+  }                                                                                                                  \
+  extern "C" MSP_EXPORT void NAME##_UpdateStates(SimStruct* S, void* record) {                                      \
+    msp::stateful::updateStates(S, msp::frame::record(record));                                                     \
+  }                                                                                                                  \
+  extern "C" MSP_EXPORT void NAME##_InitializeStates(double* rtdw) { msp::stateful::initializeStates(rtdw); }       \
+  extern "C" MSP_EXPORT void NAME##_ResetStates(double* rtdw) { msp::stateful::initializeStates(rtdw); }
+
+// MSP_STATEFUL_BLOCK(Name, statefulRow, .inputCount = ..., ...): statefulRow is an
+// msp::StatefulRow defined in the entry unit; the row as for a stateless block.
+#define MSP_STATEFUL_BLOCK(NAME, STATEFUL_ROW, ...)                                                               \
+  namespace {                                                                                                      \
+  constexpr msp::BlockRow kBlockRow{__VA_ARGS__};                                                                  \
+  static_assert(msp::familyTraits(kBlockRow.family).stateful, "a stateful block needs a stateful family");         \
+  }                                                                                                                \
+  const msp::BlockDefinition& msp::thisBlock() {                                                                   \
+    static const msp::BlockDefinition def{#NAME, #NAME "_msp", kBlockRow, nullptr, &(STATEFUL_ROW)};               \
+    return def;                                                                                                    \
+  }                                                                                                                \
+  MSP_BLOCK_NAMES(NAME)                                                                                            \
+  MSP_STATEFUL_NAMES(NAME)
