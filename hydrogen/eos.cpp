@@ -21,6 +21,9 @@ struct DeltaPowers {
     DeltaPowers(double delta, int lowest, int highest) {
         for (int n = lowest; n <= highest; ++n) value[n + 2] = std::pow(delta, static_cast<double>(n));
     }
+    explicit DeltaPowers(const double powers1To4[4]) {
+        for (int n = 1; n <= 4; ++n) value[n + 2] = powers1To4[n - 1];
+    }
     double operator()(int n) const { return value[n + 2]; }
 };
 
@@ -100,14 +103,14 @@ double alphaRDelta(double delta, const DeltaPowers& dp, const double tauPowT[], 
 }
 
 double alphaRTau(double tau, const DeltaPowers& dp, const double tauPowT1[], double expMinusDelta,
-                 const Gaussians& g) {
+                 const double E[eosGaussianTerms]) {
     double sum = 0.0;
     for (int i = 0; i < firstExponential; ++i) sum += k.N[i] * k.t[i] * dp(k.d[i]) * tauPowT1[i];
     for (int i = firstExponential; i < firstGaussian; ++i)
         sum += k.N[i] * k.t[i] * dp(k.d[i]) * tauPowT1[i] * expMinusDelta;
     for (int j = 0; j < eosGaussianTerms; ++j) {
         const int i = firstGaussian + j;
-        sum += k.N[i] * dp(k.d[i]) * tauPowT1[i] * g.E[j] * gaussianTauFactor(j, tau);
+        sum += k.N[i] * dp(k.d[i]) * tauPowT1[i] * E[j] * gaussianTauFactor(j, tau);
     }
     return sum;
 }
@@ -218,6 +221,14 @@ double pressureFromAlphaRDelta(double rho, double T, double delta, double aRDelt
     return rho * specificGasConstant * T * (1.0 + delta * aRDelta);
 }
 
+double internalEnergyFrom(double T, double tau, const DeltaPowers& dp, double expMinusDelta,
+                          const double E[eosGaussianTerms]) {
+    double tauPowT1[eosTermCount];
+    tauPowers(tau, 1.0, tauPowT1);
+    const double aRTau = alphaRTau(tau, dp, tauPowT1, expMinusDelta, E);
+    return specificGasConstant * T * tau * (alpha0Tau(tau) + aRTau);
+}
+
 // The derivatives the enthalpy needs, alpha^r_delta among them.
 struct EnthalpyDerivatives {
     double delta, tau, aRDelta, a0Tau, aRTau;
@@ -231,7 +242,7 @@ struct EnthalpyDerivatives {
         tau = ev.tau;
         aRDelta = alphaRDelta(ev.delta, ev.dp, tauPowT, ev.expMinusDelta, ev.g);
         a0Tau = alpha0Tau(ev.tau);
-        aRTau = alphaRTau(ev.tau, ev.dp, tauPowT1, ev.expMinusDelta, ev.g);
+        aRTau = alphaRTau(ev.tau, ev.dp, tauPowT1, ev.expMinusDelta, ev.g.E);
     }
 };
 
@@ -250,10 +261,7 @@ double hydrogenPressure(double rho, double T) {
 
 double hydrogenInternalEnergy(double rho, double T) {
     const Evaluation ev(rho, T, 1, 4);
-    double tauPowT1[eosTermCount];
-    tauPowers(ev.tau, 1.0, tauPowT1);
-    const double aRTau = alphaRTau(ev.tau, ev.dp, tauPowT1, ev.expMinusDelta, ev.g);
-    return specificGasConstant * T * ev.tau * (alpha0Tau(ev.tau) + aRTau);
+    return internalEnergyFrom(T, ev.tau, ev.dp, ev.expMinusDelta, ev.g.E);
 }
 
 double hydrogenEnthalpy(double rho, double T) {
@@ -331,6 +339,31 @@ double hydrogenPressure(double rho, const PressureTemperatureTerms& terms) {
 
 double pressureResidual(double rho, double pTarget, const PressureTemperatureTerms& terms) {
     return pressureResidualScale * (hydrogenPressure(rho, terms) - pTarget);
+}
+
+EnergyDensityTerms energyDensityTerms(double rho) {
+    EnergyDensityTerms terms{};
+    terms.rho = rho;
+    terms.delta = reducedDensity(rho);
+    terms.expMinusDelta = std::exp(-terms.delta);
+    const DeltaPowers dp(terms.delta, 1, 4);
+    for (int n = 1; n <= 4; ++n) terms.deltaPow[n - 1] = dp(n);
+    const double noTau[eosGaussianTerms] = {};
+    const Gaussians g(terms.delta, noTau);
+    for (int j = 0; j < eosGaussianTerms; ++j) terms.gaussianDelta[j] = k.phi[j] * g.deltaOffsetSquared[j];
+    return terms;
+}
+
+double hydrogenInternalEnergy(const EnergyDensityTerms& terms, double T) {
+    const double tau = inverseReducedTemperature(T);
+    const GaussianTauParts gaussianTau(tau);
+    double E[eosGaussianTerms];
+    for (int j = 0; j < eosGaussianTerms; ++j) E[j] = std::exp(terms.gaussianDelta[j] + gaussianTau.value[j]);
+    return internalEnergyFrom(T, tau, DeltaPowers(terms.deltaPow), terms.expMinusDelta, E);
+}
+
+double internalEnergyResidual(double T, double uTarget, const EnergyDensityTerms& terms) {
+    return hydrogenInternalEnergy(terms, T) - uTarget;
 }
 
 }  // namespace hydrogen

@@ -74,4 +74,18 @@ PressureTemperatureTerms pressureTemperatureTerms(double T);
 double hydrogenPressure(double rho, const PressureTemperatureTerms& terms);
 double pressureResidual(double rho, double pTarget, const PressureTemperatureTerms& terms);
 
+// The density-only factors of the internal energy (delta^d_i, exp(-delta) and the
+// delta part of the Gaussian exponents). A temperature solve at fixed density
+// computes them once; the results equal the plain functions' bit for bit.
+struct EnergyDensityTerms {
+    double rho;
+    double delta;
+    double expMinusDelta;
+    double deltaPow[4];                      // delta^1 .. delta^4
+    double gaussianDelta[eosGaussianTerms];  // phi_i * (delta - D_i)^2
+};
+EnergyDensityTerms energyDensityTerms(double rho);
+double hydrogenInternalEnergy(const EnergyDensityTerms& terms, double T);
+double internalEnergyResidual(double T, double uTarget, const EnergyDensityTerms& terms);
+
 }  // namespace hydrogen

@@ -35,42 +35,43 @@ PROPERTY_BENCH(hydrogenIsobaricHeatCapacity);
 PROPERTY_BENCH(hydrogenViscosity);
 PROPERTY_BENCH(hydrogenThermalConductivity);
 
-void residualPressure(benchmark::State& state, double rho, double T) {
-    double p = 1.01 * hydrogenPressure(rho, T);
+// Residual at a target 1 % off the state's own value.
+template <class Residual>
+void runResidual(benchmark::State& state, Residual residual, double x, double target) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(rho);
-        benchmark::DoNotOptimize(p);
-        benchmark::DoNotOptimize(pressureResidual(rho, p, T));
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(target);
+        benchmark::DoNotOptimize(residual(x, target));
     }
 }
 
-// The same residual with the temperature factors computed once, as a density solve can.
+void residualPressure(benchmark::State& state, double rho, double T) {
+    runResidual(state, [T](double r, double p) { return pressureResidual(r, p, T); }, rho,
+                1.01 * hydrogenPressure(rho, T));
+}
+
+// With the temperature factors computed once, as a density solve can.
 void residualPressureAtFixedTemperature(benchmark::State& state, double rho, double T) {
-    double p = 1.01 * hydrogenPressure(rho, T);
     const PressureTemperatureTerms terms = pressureTemperatureTerms(T);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(rho);
-        benchmark::DoNotOptimize(p);
-        benchmark::DoNotOptimize(pressureResidual(rho, p, terms));
-    }
+    runResidual(state, [&terms](double r, double p) { return pressureResidual(r, p, terms); }, rho,
+                1.01 * hydrogenPressure(rho, T));
 }
 
 void residualReferencePressure(benchmark::State& state, double rho, double) {
-    double p = 1.01 * hydrogenPressure(rho, referenceTemperature);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(rho);
-        benchmark::DoNotOptimize(p);
-        benchmark::DoNotOptimize(referencePressureResidual(rho, p));
-    }
+    runResidual(state, [](double r, double p) { return referencePressureResidual(r, p); }, rho,
+                1.01 * hydrogenPressure(rho, referenceTemperature));
 }
 
 void residualInternalEnergy(benchmark::State& state, double rho, double T) {
-    double u = 1.01 * hydrogenInternalEnergy(rho, T);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(T);
-        benchmark::DoNotOptimize(u);
-        benchmark::DoNotOptimize(internalEnergyResidual(T, u, rho));
-    }
+    runResidual(state, [rho](double t, double u) { return internalEnergyResidual(t, u, rho); }, T,
+                1.01 * hydrogenInternalEnergy(rho, T));
+}
+
+// With the density factors computed once, as a temperature solve can.
+void residualInternalEnergyAtFixedDensity(benchmark::State& state, double rho, double T) {
+    const EnergyDensityTerms terms = energyDensityTerms(rho);
+    runResidual(state, [&terms](double t, double u) { return internalEnergyResidual(t, u, terms); }, T,
+                1.01 * hydrogenInternalEnergy(rho, T));
 }
 
 void residualPressureEnthalpy(benchmark::State& state, double rho, double T) {
@@ -94,6 +95,7 @@ RESIDUAL_BENCH(residualPressure);
 RESIDUAL_BENCH(residualPressureAtFixedTemperature);
 RESIDUAL_BENCH(residualReferencePressure);
 RESIDUAL_BENCH(residualInternalEnergy);
+RESIDUAL_BENCH(residualInternalEnergyAtFixedDensity);
 RESIDUAL_BENCH(residualPressureEnthalpy);
 
 // Floors: the transcendental calls of one evaluation, with arguments of the same
@@ -127,16 +129,24 @@ void transcendentalFloor(benchmark::State& state, CallCounts c, double rho, doub
 constexpr CallCounts pressureCalls{1, 4, 10, 6};
 constexpr CallCounts pressureFixedTCalls{0, 4, 5, 6};
 constexpr CallCounts internalEnergyCalls{1, 4, 10, 11};
+constexpr CallCounts internalEnergyFixedRhoCalls{1, 0, 5, 10};
 constexpr CallCounts enthalpyCalls{2, 5, 10, 11};
 constexpr CallCounts isochoricCalls{1, 4, 23, 11};
 constexpr CallCounts isobaricCalls{3, 6, 25, 11};
+// Viscosity and conductivity raise to integer powers only (plus one log and one sqrt
+// in the viscosity, left out).
+constexpr CallCounts viscosityCalls{0, 14, 0, 2};
+constexpr CallCounts conductivityCalls{0, 17, 0, 1};
 
 BENCHMARK_CAPTURE(transcendentalFloor, pressure_dense, pressureCalls, denseRho, denseT);
 BENCHMARK_CAPTURE(transcendentalFloor, pressureFixedT_dense, pressureFixedTCalls, denseRho, denseT);
 BENCHMARK_CAPTURE(transcendentalFloor, internalEnergy_dense, internalEnergyCalls, denseRho, denseT);
+BENCHMARK_CAPTURE(transcendentalFloor, internalEnergyFixedRho_dense, internalEnergyFixedRhoCalls, denseRho, denseT);
 BENCHMARK_CAPTURE(transcendentalFloor, enthalpy_dense, enthalpyCalls, denseRho, denseT);
 BENCHMARK_CAPTURE(transcendentalFloor, isochoric_dense, isochoricCalls, denseRho, denseT);
 BENCHMARK_CAPTURE(transcendentalFloor, isobaric_dense, isobaricCalls, denseRho, denseT);
+BENCHMARK_CAPTURE(transcendentalFloor, viscosity_dense, viscosityCalls, denseRho, denseT);
+BENCHMARK_CAPTURE(transcendentalFloor, conductivity_dense, conductivityCalls, denseRho, denseT);
 
 }  // namespace
 

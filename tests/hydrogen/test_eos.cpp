@@ -99,9 +99,9 @@ TEST(HydrogenEos, ReferencePressureResidualEqualsResidualAt28815K) {
     }
 }
 
-// The cached temperature factors must reproduce the plain evaluation bit for bit,
-// including at temperatures where the result is non-finite.
-TEST(HydrogenEos, TemperatureTermsReproducePlainPressure) {
+// The cached temperature and density factors must reproduce the plain evaluation
+// bit for bit, including where the result is non-finite.
+TEST(HydrogenEos, CachedTermsReproducePlainFunctions) {
     const PressureTemperatureTerms reference = pressureTemperatureTerms(288.15);
     EXPECT_TRUE(sameBits(reference.tau, 0.11502689571403785));
     EXPECT_TRUE(sameBits(reference.tauPowT[7], 0.022523825114200327));
@@ -117,10 +117,12 @@ TEST(HydrogenEos, TemperatureTermsReproducePlainPressure) {
         ASSERT_TRUE(sameBits(hydrogenPressure(rho, terms), hydrogenPressure(rho, T))) << rho << " " << T;
         ASSERT_TRUE(sameBits(pressureResidual(rho, pTarget, terms), pressureResidual(rho, pTarget, T)));
     }
-    for (double T : {0.0, -5.0, nan, inf, 1e-300, 33.145}) {
+    for (double T : {0.0, -5.0, nan, inf, 1e-300, 33.145, 288.15}) {
         const PressureTemperatureTerms terms = pressureTemperatureTerms(T);
-        for (double rho : {0.0, 10.0, nan}) {
+        for (double rho : {0.0, 10.0, -3.0, nan, inf}) {
             EXPECT_TRUE(sameBits(hydrogenPressure(rho, terms), hydrogenPressure(rho, T))) << rho << " " << T;
+            EXPECT_TRUE(sameBits(hydrogenInternalEnergy(energyDensityTerms(rho), T), hydrogenInternalEnergy(rho, T)))
+                << rho << " " << T;
         }
     }
 }

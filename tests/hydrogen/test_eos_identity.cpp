@@ -92,6 +92,9 @@ TEST(HydrogenEosIdentity, SharedComputationsMatchTermByTermFormulas) {
         const double pTarget = uniform(0.0, 1e8), hTarget = uniform(-1e6, 8e6);
         ASSERT_TRUE(sameBits(pressureResidual(rho, pTarget, T), 1e-5 * (p - pTarget)));
         ASSERT_TRUE(sameBits(internalEnergyResidual(T, hTarget, rho), u - hTarget));
+        // Cached factors of a fixed temperature or a fixed density.
+        ASSERT_TRUE(sameBits(pressureResidual(rho, pTarget, pressureTemperatureTerms(T)), 1e-5 * (p - pTarget)));
+        ASSERT_TRUE(sameBits(internalEnergyResidual(T, hTarget, energyDensityTerms(rho)), u - hTarget));
         const double x[2] = {T, rho};
         double F[4];
         pressureEnthalpyResidual(x, pTarget, hTarget, F);
