@@ -1,0 +1,226 @@
+// The sixteen control-logic deliverables driven through the stand-in host: their
+// frame rows, the case tables and fed-back runs, and the task-id and port rules.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/record.hpp"
+#include "host/engine.hpp"
+#include "logic_cases.hpp"
+
+namespace {
+
+using namespace logic_cases;
+using msp::host::HostScript;
+using msp::host::MexError;
+using msp::host::Plugin;
+
+struct Row {
+    const char* block;
+    int inputs;
+    int outputs;
+    bool familyPC;
+    std::vector<int> stepInputs;
+    int contextSystems;
+    int modelInfoEntries;
+    int exceptionOutput;  // -1: none
+    std::vector<Case> (*cases)();
+    std::vector<Run> (*runs)();
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.block; }
+
+std::vector<Run> noRuns() { return {}; }
+
+std::vector<int> all(int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(i);
+    return v;
+}
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> r{
+        {"Lovanth", 11, 6, false, all(11), 3, 39, -1, phaseCases, phaseRuns},
+        {"Morvane", 11, 6, false, all(11), 3, 39, -1, phaseCases, phaseRuns},
+        {"Selmarn", 10, 4, false, all(10), 3, 39, -1, rampCases, rampRuns},
+        {"Quenmar", 11, 3, true, {0, 1, 4, 7, 8, 10}, 5, 40, 1, switchOverGateCases, noRuns},
+        {"Tirvallo1", 3, 1, false, {1, 2}, 3, 39, -1, switchOverStage1Cases, noRuns},
+        {"Tirvallo2", 8, 1, false, {0, 1, 2, 4, 5, 6, 7}, 3, 39, -1, switchOverStage2Cases, switchOverStage2Runs},
+        {"Tirvallo3", 7, 3, false, all(7), 3, 39, -1, switchOverStage3Cases, switchOverStage3Runs},
+        {"Nexilo", 9, 5, true, all(9), 3, 40, -1, deadTimeCases, deadTimeRuns},
+        {"Varnesk", 6, 3, true, all(6), 3, 40, -1, resetTriggerCases, resetTriggerRuns},
+        {"Fulmira", 2, 2, false, all(2), 3, 39, -1, tankResetOverrideCases, noRuns},
+        {"Zarvith", 6, 1, true, {1}, 3, 40, -1, selectionStageCases, noRuns},
+        {"Abrenth", 6, 1, true, {1}, 3, 40, -1, selectionStageCases, noRuns},
+        {"Gastrevo", 2, 2, false, all(2), 3, 39, -1, outputStorageCases, noRuns},
+        {"Belquan", 3, 3, false, all(3), 4, 39, 2, tankOutletGateCases, noRuns},
+        {"Hiloran", 2, 1, true, all(2), 3, 40, -1, outletGateCases, noRuns},
+        {"Ivrenko", 2, 1, true, all(2), 3, 40, -1, checkGateCases, noRuns},
+    };
+    return r;
+}
+
+Stepper through(Plugin& p) {
+    return [&p](const Values& in) { return p.step(in); };
+}
+
+const msp::StaticMap* staticMapOf(const Plugin& p) {
+    const auto* info = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
+    return info ? static_cast<const msp::StaticMap*>(info->staticMap) : nullptr;
+}
+
+class LogicDeliverable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(LogicDeliverable, RegistersItsFrameRow) {
+    const Row& row = GetParam();
+    HostScript script;
+    script.contextTid = 4;
+    script.topTids[0] = 7;
+    Plugin p = Plugin::load(row.block, script);
+    SimStruct* S = p.simStruct();
+
+    EXPECT_EQ(p.inputCount(), row.inputs);
+    EXPECT_EQ(p.outputCount(), row.outputs);
+    // The binding call is the command-line sizing path, which adds 0x2000.
+    EXPECT_EQ(static_cast<uint32_t>(S->sizes[SIZES_OPTIONS]), (row.familyPC ? 0x60000022u : 0x64000022u) | 0x2000u);
+    EXPECT_EQ(p.hasPeriodicOutputUpdate(), row.familyPC);
+    EXPECT_EQ(p.modelInfoCount(), row.modelInfoEntries);
+    for (int i = 0; i < row.inputs; ++i)
+        EXPECT_EQ(S->inputs[i].sampleTime, row.familyPC ? 0.0 : -1.0) << "input " << i;
+    for (int j = 0; j < row.outputs; ++j) {
+        EXPECT_EQ(S->outputs[j].sampleTime, row.familyPC ? 0.0 : -1.0) << "output " << j;
+        EXPECT_EQ((S->outputs[j].attributes >> 8) & 3u, j == row.exceptionOutput ? 2u : 1u) << "output " << j;
+    }
+
+    p.start();
+    const msp::StaticMap* map = staticMapOf(p);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->loggingInfo, nullptr);
+    EXPECT_EQ(map->loggingInfo->contextSystemCount, row.contextSystems);
+    EXPECT_EQ(map->numStates, 0u);
+    // Context task ids: the host's for entry 0; the rest from the family.
+    const auto* info = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
+    const auto* ran = static_cast<const msp::SystemRanMap*>(info->systemRanMap);
+    EXPECT_EQ(ran->contextTids[0], 4);
+    for (int k = 1; k < row.contextSystems; ++k) EXPECT_EQ(ran->contextTids[k], row.familyPC ? 7 : 4) << k;
+
+    EXPECT_EQ(p.step(Values(static_cast<size_t>(row.inputs), 0.0)).size(), static_cast<size_t>(row.outputs));
+    EXPECT_FALSE(p.takeError().has_value());
+    p.terminate();
+
+    const std::vector<double> words = Plugin::commandLineSizes(row.block);
+    ASSERT_EQ(words.size(), 40u);
+    EXPECT_EQ(words[2], row.outputs);
+    EXPECT_EQ(words[3], row.inputs);
+    EXPECT_EQ(words[23], row.familyPC ? 1610620962.0 : 1677729826.0);
+}
+
+TEST_P(LogicDeliverable, FollowsItsCaseTable) {
+    const Row& row = GetParam();
+    Plugin p = Plugin::load(row.block);
+    p.start();
+    checkCases(through(p), row.cases());
+    p.terminate();
+}
+
+// Ports outside the step's inputs are never fetched: a null signal there is fine,
+// while a null signal on a fetched port is reported even when nothing is computed.
+TEST_P(LogicDeliverable, FetchesExactlyItsStepInputs) {
+    const Row& row = GetParam();
+    Plugin p = Plugin::load(row.block);
+    p.start();
+    const std::set<int> fetched(row.stepInputs.begin(), row.stepInputs.end());
+    for (int i = 0; i < row.inputs; ++i)
+        if (!fetched.count(i)) p.simStruct()->inputs[i].signal = nullptr;
+    EXPECT_NO_THROW(p.outputs(0));
+    EXPECT_FALSE(p.takeError().has_value());
+
+    for (int i : row.stepInputs) {
+        Plugin q = Plugin::load(row.block);
+        q.start();
+        q.simStruct()->inputs[i].signal = nullptr;
+        try {
+            q.outputs(TID_NONE);
+            ADD_FAILURE() << "null input " << i << " went unreported";
+        } catch (const MexError& e) {
+            EXPECT_EQ(e.id(), "Simulink:SFunctions:SimStructLevel2InvalidAccessToNonDirectFeedthroughInputSignal");
+        }
+    }
+}
+
+// Calls that compute nothing leave every output as it was.
+TEST_P(LogicDeliverable, KeepsOutputsOnCallsWithoutStep) {
+    const Row& row = GetParam();
+    Plugin p = Plugin::load(row.block);
+    p.start();
+    const std::vector<Case> cases = row.cases();
+    const Case& c = cases.front();
+    p.setInputs(c.in);
+    auto mark = [&] {
+        for (int j = 0; j < row.outputs; ++j) *static_cast<double*>(p.simStruct()->outputs[j].signal) = -777.0;
+    };
+    auto marked = [&] { return p.outputValues() == Values(static_cast<size_t>(row.outputs), -777.0); };
+
+    mark();
+    p.outputs(TID_NONE);
+    EXPECT_TRUE(marked()) << "task id -2";
+    p.constantPass();
+    EXPECT_TRUE(marked()) << "task id -5";
+    for (int tid : {1, TID_NONE, TID_CONSTANT_PASS}) {
+        p.periodicOutputUpdate(tid);
+        EXPECT_TRUE(marked()) << "periodic update, task id " << tid;
+    }
+    if (row.familyPC) {
+        p.periodicOutputUpdate(0);
+        EXPECT_TRUE(sameValues(p.outputValues(), c.out)) << "periodic update, task id 0";
+        mark();
+    }
+    p.outputs(0);
+    EXPECT_TRUE(sameValues(p.outputValues(), c.out)) << "task id 0";
+    p.terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, LogicDeliverable, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.block); });
+
+// The blocks whose outputs the model feeds back, wired as the model does.
+std::vector<Row> fedBackRows() {
+    std::vector<Row> r;
+    for (const Row& row : rows())
+        if (!row.runs().empty()) r.push_back(row);
+    return r;
+}
+
+class FedBackDeliverable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FedBackDeliverable, RunsWithOutputsFedBack) {
+    const Row& row = GetParam();
+    Plugin p = Plugin::load(row.block);
+    p.start();
+    checkRuns(through(p), row.runs());
+    p.terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, FedBackDeliverable, ::testing::ValuesIn(fedBackRows()),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.block); });
+
+TEST(LogicDeliverables, ChecksumsDifferBetweenBlocks) {
+    std::set<std::vector<uint32_t>> simState;
+    std::set<std::vector<uint32_t>> capi;
+    for (const Row& row : rows()) {
+        Plugin p = Plugin::load(row.block);
+        p.start();
+        const std::vector<uint32_t> s = p.simStateChecksum();
+        ASSERT_EQ(s.size(), 4u) << row.block;
+        EXPECT_TRUE(simState.insert(s).second) << row.block;
+        const msp::StaticMap* map = staticMapOf(p);
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(capi.insert({map->checksum, map->checksum + 4}).second) << row.block;
+        p.terminate();
+    }
+}
+
+}  // namespace
