@@ -63,22 +63,13 @@ double heatLossCall(const WallLayerData& layers, const double* held, double* nex
 
 }  // namespace
 
-void orvelaLoadHeldCopies(const double* rtdw, double* rtb) {
-    std::memcpy(rtb + orvelaHeldOffset, rtdw, sizeof(double) * orvelaRtdwLength);
-}
-
-void orvelaStoreStates(const double* rtb, double* rtdw) {
-    std::memcpy(rtdw, rtb + orvelaNextOffset, sizeof(double) * orvelaRtdwLength);
-}
-
 void OrvelaTID2(double* rtb) { writeWallLayers(rtb + orvelaWallDataOffset); }
 
-void Orvela(bool loadHeldCopies, const double* volume, const double* selectA,
+void Orvela(const double* volume, const double* selectA,
             const double* selectB, const double* mode, const double* massFlow,
             const double* gasTemperature, const double* gasDensity, const double* run,
             const double* ambientTemperature, const double* timeStep, double* heatFlow,
-            double* rtb, const double* rtdw) {
-    if (loadHeldCopies) orvelaLoadHeldCopies(rtdw, rtb);
+            double* rtb) {
     // Flags compare exactly: a NaN mass flow counts as flow, a NaN selection as unequal.
     NusseltLaw law = NusseltLaw::natural;
     if (*massFlow != 0.0) {
@@ -90,10 +81,6 @@ void Orvela(bool loadHeldCopies, const double* volume, const double* selectA,
                        *timeStep};
     *heatFlow = heatLossCall(wallLayersAt(rtb + orvelaWallDataOffset), rtb + orvelaHeldOffset,
                              rtb + orvelaNextOffset, *run == 0.0, law, gas);
-}
-
-void tamsikoStoreStates(const double* rtb, double* rtdw) {
-    std::memcpy(rtdw, rtb, sizeof(double) * tamsikoRtdwLength);
 }
 
 void Tamsiko(const double* massFlow, const double* gasTemperature, const double* gasDensity,
@@ -111,20 +98,14 @@ void Tamsiko(const double* massFlow, const double* gasTemperature, const double*
     const GasState gas{*volume, *gasTemperature, *gasDensity, *massFlow, *ambientTemperature,
                        *timeStep};
     const NusseltLaw law = *massFlow == 0.0 ? NusseltLaw::natural : NusseltLaw::mixed;
-    const double q = heatLossCall(layers, rtdw + 1, rtb + 1, elapsed == 0.0, law, gas);
+    const double q = heatLossCall(layers, rtdw + 1, rtb + tamsikoWallNext, elapsed == 0.0, law, gas);
     // The accumulator grows by two time steps per call.
-    rtb[0] = gas.timeStep + (elapsed + gas.timeStep);
-    rtb[tamsikoRtbLength - 1] = q;
+    rtb[tamsikoElapsedNext] = gas.timeStep + (elapsed + gas.timeStep);
+    rtb[tamsikoHeatFlowNext] = q;
     *heatFlow = previousHeatFlow;
 }
 
 void CalvoriTID1(double* rtb) { writeWallLayers(rtb); }
-
-void calvoriStoreStates(const double* rtb, double* rtdw) {
-    std::memcpy(rtdw, rtb + calvoriWallNext, sizeof(double) * wallStateLength);
-    rtdw[wallStateLength] = rtb[calvoriElapsedNext];
-    rtdw[wallStateLength + 1] = rtb[calvoriHeatFlowNext];
-}
 
 void Calvori(const double* volume, const double* mode, const double* gasTemperature,
              const double* gasDensity, const double* timeStep, const double* ambientTemperature,

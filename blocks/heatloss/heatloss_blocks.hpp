@@ -16,6 +16,9 @@ inline constexpr int orvelaRtbLength = orvelaNextOffset + wallStateLength;    //
 // Tamsiko: rtdw = elapsed time | 8 wall fields | previous heat flow; rtb mirrors it.
 inline constexpr int tamsikoRtdwLength = 1 + wallStateLength + 1;             // 403
 inline constexpr int tamsikoRtbLength = tamsikoRtdwLength;
+inline constexpr int tamsikoElapsedNext = 0;
+inline constexpr int tamsikoWallNext = 1;
+inline constexpr int tamsikoHeatFlowNext = tamsikoWallNext + wallStateLength;  // 402
 
 // Calvori: rtdw = 8 wall fields | elapsed time | previous heat flow;
 // rtb = 8 wall parameters | next elapsed time | next wall fields | next heat flow.
@@ -25,16 +28,15 @@ inline constexpr int calvoriWallNext = 9;
 inline constexpr int calvoriHeatFlowNext = calvoriWallNext + wallStateLength;  // 410
 inline constexpr int calvoriRtbLength = calvoriHeatFlowNext + 1;              // 411
 
-// loadHeldCopies: the frame's decision to refresh the held copies from rtdw before the
-// step reads them (a major time step with a hit of the 0.2 s rate, or an unmappable rate).
-void Orvela(bool loadHeldCopies, const double* volume, const double* selectA,
+// The steps read the delayed wall state (Orvela: the held copies in rtb, which the frame
+// loads at hits of the 0.2 s rate; Tamsiko and Calvori: rtdw) and write the next values
+// into rtb; the frame moves them into rtdw at its updates.
+void Orvela(const double* volume, const double* selectA,
             const double* selectB, const double* mode, const double* massFlow,
             const double* gasTemperature, const double* gasDensity, const double* run,
             const double* ambientTemperature, const double* timeStep, double* heatFlow,
-            double* rtb, const double* rtdw);
+            double* rtb);
 void OrvelaTID2(double* rtb);  // constant-rate wall parameters
-void orvelaLoadHeldCopies(const double* rtdw, double* rtb);
-void orvelaStoreStates(const double* rtb, double* rtdw);  // ungated: the frame gates it
 
 void Tamsiko(const double* massFlow, const double* gasTemperature, const double* gasDensity,
              const double* volume, const double* innerThickness, const double* innerDensity,
@@ -43,12 +45,10 @@ void Tamsiko(const double* massFlow, const double* gasTemperature, const double*
              const double* outerHeatCapacity, const double* outerThickness,
              const double* timeStep, const double* ambientTemperature, double* heatFlow,
              double* rtb, const double* rtdw);
-void tamsikoStoreStates(const double* rtb, double* rtdw);
 
 void Calvori(const double* volume, const double* mode, const double* gasTemperature,
              const double* gasDensity, const double* timeStep, const double* ambientTemperature,
              double* heatFlow, double* rtb, const double* rtdw);
 void CalvoriTID1(double* rtb);  // constant-rate wall parameters
-void calvoriStoreStates(const double* rtb, double* rtdw);
 
 }  // namespace blocks

@@ -21,18 +21,23 @@ constexpr int profile = 302;
 
 bool sameBits(const double* a, const double* b, int n) { return std::memcmp(a, b, sizeof(double) * n) == 0; }
 
-// The three blocks with their records, stepped the way the frame does it.
+void copyDoubles(double* to, const double* from, int n) { std::memcpy(to, from, sizeof(double) * n); }
+
+// The three blocks with their records, with the frame's loads and stores written out
+// for each layout (the plug-in tests drive the frame's own).
 struct OrvelaBlock {
     std::vector<double> rtb = std::vector<double>(orvelaRtbLength, 0.0);
     std::vector<double> rtdw = std::vector<double>(orvelaRtdwLength, 0.0);
     double V = 1.0, a = 0.0, b = 0.0, m = 0.0, mdot = 0.0, T = 293.15, rho = 20.0, run = 1.0,
            Tamb = ambient, dt = 0.05;
+    // hit: a major step at a hit of the 0.2 s rate, which loads the held copies first.
     double step(bool hit) {
+        if (hit) copyDoubles(rtb.data() + orvelaHeldOffset, rtdw.data(), orvelaRtdwLength);
         double q = -7.0;
-        Orvela(hit, &V, &a, &b, &m, &mdot, &T, &rho, &run, &Tamb, &dt, &q, rtb.data(), rtdw.data());
+        Orvela(&V, &a, &b, &m, &mdot, &T, &rho, &run, &Tamb, &dt, &q, rtb.data());
         return q;
     }
-    void update() { orvelaStoreStates(rtb.data(), rtdw.data()); }
+    void update() { copyDoubles(rtdw.data(), rtb.data() + orvelaNextOffset, orvelaRtdwLength); }
     const double* next() const { return rtb.data() + orvelaNextOffset; }
     // Constant pass, an initialising call at a hit and its store; later calls run.
     void initialiseWall() {
@@ -56,10 +61,10 @@ struct TamsikoBlock {
                 &wall.outerHeatCapacity, &wall.outerThickness, &dt, &Tamb, &q, rtb.data(), rtdw.data());
         return q;
     }
-    void update() { tamsikoStoreStates(rtb.data(), rtdw.data()); }
-    double storedHeatFlow() const { return rtb[402]; }
-    double nextElapsed() const { return rtb[0]; }
-    const double* next() const { return rtb.data() + 1; }
+    void update() { copyDoubles(rtdw.data(), rtb.data(), tamsikoRtdwLength); }
+    double storedHeatFlow() const { return rtb[tamsikoHeatFlowNext]; }
+    double nextElapsed() const { return rtb[tamsikoElapsedNext]; }
+    const double* next() const { return rtb.data() + tamsikoWallNext; }
 };
 
 struct CalvoriBlock {
@@ -72,7 +77,11 @@ struct CalvoriBlock {
         Calvori(&V, &m, &T, &rho, &dt, &Tamb, &q, rtb.data(), rtdw.data());
         return q;
     }
-    void update() { calvoriStoreStates(rtb.data(), rtdw.data()); }
+    void update() {
+        copyDoubles(rtdw.data(), rtb.data() + calvoriWallNext, wallStateLength);
+        rtdw[wallStateLength] = rtb[calvoriElapsedNext];
+        rtdw[wallStateLength + 1] = rtb[calvoriHeatFlowNext];
+    }
     double storedHeatFlow() const { return rtb[410]; }
     double nextElapsed() const { return rtb[8]; }
     const double* next() const { return rtb.data() + 9; }

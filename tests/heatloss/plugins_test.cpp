@@ -1,0 +1,332 @@
+// The heat-loss plug-ins driven through the stand-in host.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "blocks/heatloss/heatloss_blocks.hpp"
+#include "frame/record.hpp"
+#include "host/engine.hpp"
+
+namespace {
+
+using msp::host::Plugin;
+using Bytes = std::vector<unsigned char>;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double ambient = 288.15;
+
+// The built-in wall on Tamsiko's inputs 4 to 11.
+std::vector<double> tamsikoInputs(double mdot, double T, double rho, double V, double dt, double Tamb) {
+    const blocks::WallLayerData w = blocks::builtInWallLayers();
+    return {mdot, T, rho, V, w.innerThickness, w.innerDensity, w.innerConductivity, w.innerHeatCapacity,
+            w.outerDensity, w.outerConductivity, w.outerHeatCapacity, w.outerThickness, dt, Tamb};
+}
+// V, a, b, m, mdot, T, rho, run, Tamb, dt
+std::vector<double> orvelaInputs(double run, double T = 293.15, double dt = 1.0, double mdot = 0.0) {
+    return {1.0, 0.0, 0.0, 0.0, mdot, T, 20.0, run, ambient, dt};
+}
+// V, m, T, rho, dt, Tamb
+std::vector<double> calvoriInputs(double T = 293.15, double dt = 1.0, double m = 0.0) {
+    return {1.0, m, T, 20.0, dt, ambient};
+}
+
+// The stateful layout of each block as the host sees it in the saved record.
+struct Layout {
+    const char* name;
+    int rtbLength;
+    std::vector<int> fieldLengths;  // rtdw order
+    std::vector<std::string> fieldNames;
+    std::vector<int> signalMapOrder;
+    std::vector<double> inputs;     // a running call's inputs
+    std::vector<double> firstInputs;
+    size_t temperatureInput;
+};
+
+const std::vector<std::string> wallNames = {"outerTemperatures", "innerTemperatures", "outerIncrements",
+                                            "innerIncrements",   "outerSpacing",      "innerSpacing",
+                                            "nodePositions",     "wallProfile"};
+const std::vector<int> wallLengths = {50, 50, 50, 50, 1, 1, 100, 99};
+
+template <class T>
+std::vector<T> concat(std::vector<T> a, const std::vector<T>& b, const std::vector<T>& c = {}) {
+    a.insert(a.end(), b.begin(), b.end());
+    a.insert(a.end(), c.begin(), c.end());
+    return a;
+}
+
+const std::vector<Layout>& layouts() {
+    static const std::vector<Layout> l = {
+        {"Orvela", 810, wallLengths, wallNames, {7, 8, 6, 5, 3, 4, 1, 2}, orvelaInputs(1.0, 298.15, 0.05),
+         orvelaInputs(0.0, 298.15, 0.05), 5},
+        {"Tamsiko", 403, concat<int>({1}, wallLengths, {1}), concat<std::string>({"elapsedTime"}, wallNames, {"previousHeatFlow"}),
+         {10, 1, 8, 9, 7, 6, 4, 5, 2, 3}, tamsikoInputs(0.01, 298.15, 20.0, 1.0, 0.05, ambient),
+         tamsikoInputs(0.01, 298.15, 20.0, 1.0, 0.05, ambient), 1},
+        {"Calvori", 411, concat<int>(wallLengths, {1, 1}), concat<std::string>(wallNames, {"elapsedTime", "previousHeatFlow"}),
+         {10, 9, 7, 8, 6, 5, 3, 4, 1, 2}, calvoriInputs(298.15, 0.05, 1.0), calvoriInputs(298.15, 0.05, 1.0), 2},
+    };
+    return l;
+}
+
+int fieldOffset(const Layout& l, int k) {
+    return std::accumulate(l.fieldLengths.begin(), l.fieldLengths.begin() + k, 0);
+}
+int rtdwLength(const Layout& l) { return fieldOffset(l, static_cast<int>(l.fieldLengths.size())); }
+
+double* rtbOf(const Plugin& p) { return static_cast<double*>(p.record()); }
+double* rtdwOf(const Plugin& p, const Layout& l) { return rtbOf(p) + l.rtbLength; }
+Bytes signalsAndStates(const Plugin& p, const Layout& l) {
+    auto* b = static_cast<const unsigned char*>(p.record());
+    return Bytes(b, b + 8 * (l.rtbLength + rtdwLength(l)));
+}
+Bytes bytesOf(const mxArray* a) {
+    if (!a) return {};
+    auto* d = static_cast<const unsigned char*>(mxGetData_800(a));
+    return Bytes(d, d + mxGetNumberOfElements_800(a) * mxGetElementSize_800(a));
+}
+
+Plugin started(const char* name) {
+    Plugin p = Plugin::load(name);
+    p.start();
+    p.constantPass();
+    return p;
+}
+
+TEST(HeatLossPlugins, CommandLineSizing) {
+    struct Case { const char* name; double sampleTimes, options; };
+    for (const Case& c : {Case{"Orvela", 3, 1744840738}, Case{"Calvori", 2, 1811949602},
+                          Case{"Tamsiko", -1, 1677729826}}) {
+        const std::vector<double> w = Plugin::commandLineSizes(c.name);
+        ASSERT_EQ(w.size(), 40u) << c.name;
+        EXPECT_EQ(w[6], c.sampleTimes) << c.name;
+        EXPECT_EQ(w[23], c.options) << c.name;
+    }
+}
+
+// The first major steps give exactly what the steps give on fresh records, and the
+// update stores the next values.
+TEST(HeatLossPlugins, FirstStepsEqualTheDirectSteps) {
+    const std::vector<double> in = orvelaInputs(0.0);
+    std::vector<double> rtb(blocks::orvelaRtbLength, 0.0);
+    blocks::OrvelaTID2(rtb.data());
+    double q = -1.0;
+    blocks::Orvela(&in[0], &in[1], &in[2], &in[3], &in[4], &in[5], &in[6], &in[7], &in[8], &in[9], &q, rtb.data());
+    EXPECT_NEAR(q, 29.834, 1e-3);
+    EXPECT_NEAR(rtb[blocks::orvelaNextOffset + 50], 288.1519058, 1e-7);  // gas-side wall node
+    EXPECT_NEAR(rtb[blocks::orvelaNextOffset + 51], 288.1673182, 1e-7);
+    const double* nextWall = rtb.data() + blocks::orvelaNextOffset;
+
+    Plugin o = started("Orvela");
+    EXPECT_EQ(o.step(in), std::vector<double>{q});
+    EXPECT_EQ(std::memcmp(rtdwOf(o, layouts()[0]), nextWall, 8 * blocks::wallStateLength), 0);
+
+    Plugin t = started("Tamsiko");
+    Plugin c = started("Calvori");
+    const std::vector<double> tin = tamsikoInputs(0.0, 293.15, 20.0, 1.0, 1.0, ambient);
+    EXPECT_EQ(t.step(tin), std::vector<double>{0.0});
+    EXPECT_EQ(c.step(calvoriInputs()), std::vector<double>{0.0});
+    const double* tdw = rtdwOf(t, layouts()[1]);
+    const double* cdw = rtdwOf(c, layouts()[2]);
+    EXPECT_EQ(tdw[0], 2.0);    // two time steps per call
+    EXPECT_EQ(cdw[401], 1.0);  // one
+    EXPECT_EQ(tdw[402], q);
+    EXPECT_EQ(cdw[402], q);
+    EXPECT_EQ(std::memcmp(tdw + 1, nextWall, 8 * blocks::wallStateLength), 0);
+    EXPECT_EQ(std::memcmp(cdw, nextWall, 8 * blocks::wallStateLength), 0);
+    constexpr int positions = 202;  // nodePositions in the wall state
+    EXPECT_EQ(cdw[positions + 49], 0.007099999999999995);
+    EXPECT_EQ(cdw[positions + 98], 0.04529999999999997);
+    EXPECT_EQ(cdw[positions + 99], 0.0);
+    // One update later the stored heat flow comes out.
+    EXPECT_EQ(t.step(tin), std::vector<double>{q});
+    EXPECT_EQ(c.step(calvoriInputs()), std::vector<double>{q});
+
+    // Reset: the next call initialises again and the delayed heat flow starts from 0.
+    t.reset();
+    c.reset();
+    for (int i = 0; i < 403; ++i) {
+        EXPECT_EQ(tdw[i], 0.0);
+        EXPECT_EQ(cdw[i], 0.0);
+    }
+    EXPECT_EQ(t.step(tin), std::vector<double>{0.0});
+    EXPECT_EQ(c.step(calvoriInputs()), std::vector<double>{0.0});
+    EXPECT_EQ(tdw[402], q);
+    EXPECT_EQ(cdw[402], q);
+}
+
+TEST(HeatLossPlugins, SavedRecordHasTheBlockLayout) {
+    for (const Layout& l : layouts()) {
+        SCOPED_TRACE(l.name);
+        Plugin p = started(l.name);
+        p.step(l.firstInputs);
+        mxArray* st = p.saveState();
+        ASSERT_NE(st, nullptr);
+        const mxArray* dw = mxGetFieldByNumber_800(st, 0, 1);
+        ASSERT_NE(dw, nullptr);
+        ASSERT_EQ(mxGetNumberOfFields_800(dw), 3);
+        EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 0), "rtb");
+        EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 2), "NULL->rtzce");
+        EXPECT_EQ(mxGetFieldByNumber_800(dw, 0, 2), nullptr);
+        const Bytes rtb = bytesOf(mxGetFieldByNumber_800(dw, 0, 0));
+        EXPECT_EQ(rtb.size(), 8u * static_cast<size_t>(l.rtbLength));
+        EXPECT_EQ(std::memcmp(rtb.data(), p.record(), rtb.size()), 0);
+        const mxArray* inner = mxGetFieldByNumber_800(dw, 0, 1);
+        ASSERT_EQ(mxGetNumberOfFields_800(inner), static_cast<int>(l.fieldLengths.size()));
+        for (size_t k = 0; k < l.fieldLengths.size(); ++k) {
+            EXPECT_EQ(mxGetFieldNameByNumber_800(inner, static_cast<int>(k)), "mdlrefDW->rtdw." + l.fieldNames[k]);
+            const Bytes f = bytesOf(mxGetFieldByNumber_800(inner, 0, static_cast<int>(k)));
+            ASSERT_EQ(f.size(), 8u * static_cast<size_t>(l.fieldLengths[k]));
+            EXPECT_EQ(std::memcmp(f.data(), rtdwOf(p, l) + fieldOffset(l, static_cast<int>(k)), f.size()), 0);
+        }
+        mxDestroyArray_800(st);
+    }
+}
+
+// Save, step on with other inputs, restore: the record comes back byte for byte and
+// the block continues as it would have from the saved point.
+TEST(HeatLossPlugins, SaveStepOnRestore) {
+    for (const Layout& l : layouts()) {
+        SCOPED_TRACE(l.name);
+        Plugin p = started(l.name);
+        p.step(l.firstInputs);
+        p.step(l.inputs);
+        p.step(l.inputs);
+        mxArray* saved = p.saveState();
+        const Bytes before = signalsAndStates(p, l);
+        std::vector<double> after = l.inputs;
+        after[l.temperatureInput] = 310.0;  // a warmer gas
+        const std::vector<double> y1 = p.step(after);
+        const std::vector<double> y2 = p.step(after);
+        p.step(l.inputs);
+        ASSERT_NE(signalsAndStates(p, l), before);
+        p.restoreState(saved);
+        mxDestroyArray_800(saved);
+        EXPECT_EQ(signalsAndStates(p, l), before);
+        EXPECT_EQ(p.step(after), y1);
+        EXPECT_EQ(p.step(after), y2);
+    }
+}
+
+TEST(HeatLossPlugins, SignalMapOrder) {
+    for (const Layout& l : layouts()) {
+        SCOPED_TRACE(l.name);
+        Plugin p = started(l.name);
+        auto* info = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
+        ASSERT_NE(info, nullptr);
+        auto* map = static_cast<const msp::StaticMap*>(info->staticMap);
+        ASSERT_EQ(map->numStates, l.signalMapOrder.size());
+        for (size_t k = 0; k < l.signalMapOrder.size(); ++k) {
+            const int field = l.signalMapOrder[k] - 1;
+            EXPECT_EQ(info->dataAddress[k], rtdwOf(p, l) + fieldOffset(l, field)) << k;
+            EXPECT_EQ(map->loggedStateIdxList[k], field) << k;
+        }
+    }
+}
+
+TEST(HeatLossPlugins, OrvelaHandsOverItsHeldCopies) {
+    const Layout& l = layouts()[0];
+    Plugin p = started("Orvela");
+    const auto& regions = p.rawMemoryRegions();
+    // The host follows the next pointers: eight records means the eighth one's is null.
+    ASSERT_EQ(regions.size(), 8u);
+    int total = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int field = 7 - i;  // last field first
+        EXPECT_EQ(regions[static_cast<size_t>(i)].first, 8 * l.fieldLengths[static_cast<size_t>(field)]) << i;
+        EXPECT_EQ(regions[static_cast<size_t>(i)].second, rtbOf(p) + fieldOffset(l, field)) << i;
+        total += regions[static_cast<size_t>(i)].first;
+    }
+    EXPECT_EQ(total, 3208);
+    for (const char* other : {"Tamsiko", "Calvori"}) EXPECT_TRUE(started(other).rawMemoryRegions().empty()) << other;
+}
+
+// The constant pass writes the eight wall parameters and nothing else; task id -2
+// changes nothing.
+TEST(HeatLossPlugins, ConstantPassWritesOnlyTheWallData) {
+    const blocks::WallLayerData w = blocks::builtInWallLayers();
+    struct Case { int layout; int wallAt; };  // wallAt < 0: no constant rate
+    for (const Case& c : {Case{0, blocks::orvelaWallDataOffset}, Case{1, -1}, Case{2, 0}}) {
+        const Layout& l = layouts()[static_cast<size_t>(c.layout)];
+        SCOPED_TRACE(l.name);
+        Plugin p = Plugin::load(l.name);
+        p.start();
+        p.setInputs(l.inputs);
+        const std::vector<double> y0 = p.outputValues();
+        const Bytes before = signalsAndStates(p, l);
+        p.outputs(TID_NONE);
+        EXPECT_EQ(signalsAndStates(p, l), before);
+        p.constantPass();
+        Bytes expected = before;
+        if (c.wallAt >= 0) std::memcpy(expected.data() + 8 * c.wallAt, &w, sizeof w);
+        EXPECT_EQ(signalsAndStates(p, l), expected);
+        EXPECT_EQ(p.outputValues(), y0);
+    }
+}
+
+// Before the constant pass both thicknesses are 0: the steps still end and read 0.
+TEST(HeatLossPlugins, StepsBeforeTheConstantPassEnd) {
+    Plugin o = Plugin::load("Orvela");
+    o.start();
+    EXPECT_EQ(o.step(orvelaInputs(0.0)), std::vector<double>{0.0});
+    EXPECT_EQ(o.step(orvelaInputs(1.0)), std::vector<double>{0.0});
+    Plugin c = Plugin::load("Calvori");
+    c.start();
+    c.step(calvoriInputs());
+    EXPECT_EQ(c.step(calvoriInputs()), std::vector<double>{0.0});
+}
+
+// Steps of 0.05 s: the wall moves at the hits of the 0.2 s rate only. A hit loads
+// the state stored at the hit before and stores the next one; between hits equal
+// inputs give the hit's output again from the same held copies.
+TEST(HeatLossPlugins, OrvelaAdvancesAtHitsOfItsDelayRate) {
+    const Layout& l = layouts()[0];
+    Plugin p = started("Orvela");
+    p.setStepSize(0.05);
+    for (int k = 0; k < 4; ++k) p.step(orvelaInputs(0.0, 293.15, 0.05));  // t = 0 .. 0.15: initialise
+    const std::vector<double> running = orvelaInputs(nan, 303.15, 0.05);  // NaN run flag: a running call
+    const double* rtdw = rtdwOf(p, l);
+    auto states = [&] { return std::vector<double>(rtdw, rtdw + rtdwLength(l)); };
+    const std::vector<double> y1 = p.step(running);  // t = 0.2: from the built grid
+    EXPECT_GT(y1[0], 0.0);
+    const std::vector<double> stored = states();
+    for (int k = 0; k < 3; ++k) {  // t = 0.25 .. 0.35
+        EXPECT_EQ(p.step(running), y1);
+        EXPECT_EQ(states(), stored);
+    }
+    const std::vector<double> y2 = p.step(running);  // t = 0.4: from the wall stored at 0.2
+    EXPECT_NE(y2, y1);
+    EXPECT_GT(y2[0], 0.0);
+    EXPECT_NE(states(), stored);
+}
+
+// A major step without a hit of sample time 0 keeps the output; the periodic output
+// update runs the step all the same, and a minor step runs it without reloading.
+TEST(HeatLossPlugins, OrvelaBaseRateGate) {
+    Plugin p = started("Orvela");
+    p.step(orvelaInputs(0.0));
+    const std::vector<double> y = p.step(orvelaInputs(1.0, 303.15));  // t = 0.2
+    SimStruct* S = p.simStruct();
+    p.setInputs(orvelaInputs(1.0, 320.0));
+    p.setTime(0.3);  // no hit of the 0.2 s rate
+    S->mdlInfo->sampleHits[S->taskIds[0]] = 0;
+    p.outputs(0);
+    EXPECT_EQ(p.outputValues(), y);
+    p.setMajorStep(false);
+    p.outputs(0);
+    const std::vector<double> minor = p.outputValues();
+    EXPECT_NE(minor, y);
+    p.setMajorStep(true);
+    p.setInputs(orvelaInputs(1.0, 303.15));
+    p.periodicOutputUpdate(0);
+    EXPECT_EQ(p.outputValues(), y);
+    p.setInputs(orvelaInputs(1.0, 320.0));
+    p.periodicOutputUpdate(1);  // only task id 0 runs the step
+    EXPECT_EQ(p.outputValues(), y);
+    p.periodicOutputUpdate(0);
+    EXPECT_EQ(p.outputValues(), minor);
+}
+
+}  // namespace
