@@ -21,8 +21,9 @@ std::string slurp(const std::string& path) {
 }
 
 Result run(const std::string& args, const std::string& input = "") {
-  std::string dir = ::testing::TempDir();
-  std::string in = dir + "bh_in.csv", out = dir + "bh_out.txt", err = dir + "bh_err.txt";
+  // ctest runs the cases as parallel processes: keep their files apart.
+  std::string dir = ::testing::TempDir() + "bh_" + std::to_string(getpid()) + "_";
+  std::string in = dir + "in.csv", out = dir + "out.txt", err = dir + "err.txt";
   std::ofstream(in) << input;
   std::string cmd = std::string(BLOCKHOST) + " " + args + " < " + in + " > " + out + " 2> " + err;
   int rc = std::system(cmd.c_str());
@@ -30,7 +31,7 @@ Result run(const std::string& args, const std::string& input = "") {
 }
 
 std::string writeFile(const std::string& name, const std::string& text) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
   std::ofstream(path) << text;
   return path;
 }
