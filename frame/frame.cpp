@@ -177,20 +177,49 @@ void mdlSetWorkWidths(SimStruct* S) {
     ssHostCall(S, HC_REGISTER_TO_FILE_NAMES, 0, toFileNames);
 }
 
-void mdlSetupRuntimeResources(SimStruct* S) {
-  if (thisBlock().stateful) {
-    stateful::setupRuntimeResources(S);
-    return;
+struct TaskWords {
+  int32_t base = 0, delay = 0, constant = 0;
+};
+
+// The block's child task ids as the top model numbers them, in the family's order.
+TaskWords mapChildTaskIds(SimStruct* S, WrapperFamily f) {
+  TaskWords t;
+  switch (f) {
+    case WrapperFamily::B3:
+      t.constant = slmrGetTopTidFromMdlRefChildTid(S, 2, 1);
+      t.delay = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
+      break;
+    case WrapperFamily::B2i:
+      t.constant = slmrGetTopTidFromMdlRefChildTid(S, 1, 1);
+      break;
+    case WrapperFamily::B2c:
+      t.delay = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
+      break;
+    default:
+      break;
   }
+  t.base = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
+  return t;
+}
+
+bool rateGatedFamily(WrapperFamily f) { return f == WrapperFamily::B3 || f == WrapperFamily::B2c; }
+
+void mdlSetupRuntimeResources(SimStruct* S) {
+  const WrapperFamily f = thisBlock().row.family;
   void* rec = S->dwork0.data;
   int64_t systemRanPtr = 0;
   int32_t contextTid = 0;
   ssHostCall(S, HC_GET_SYSTEM_RAN, 0, &systemRanPtr);
   ssHostCall(S, HC_GET_CONTEXT_TID, 0, &contextTid);
   if (contextTid == TID_NONE) contextTid = 0;
-  int32_t baseTid = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
-  startInstance(S, nullptr, baseTid, 0, 0, rec, reinterpret_cast<void*>(systemRanPtr), contextTid);
-  if (rec) ssHostCall(S, HC_REGISTER_DATA_MAP_INFO, 0, &record(rec).head()->dataMapInfo);
+  RawMemoryRegion regions[kMaxStateFields] = {};  // the list lives only for this call
+  const bool handsOverRegions = rateGatedFamily(f);
+  const TaskWords t = mapChildTaskIds(S, f);
+  startInstance(S, handsOverRegions ? regions : nullptr, t.base, t.delay, t.constant, rec,
+                reinterpret_cast<void*>(systemRanPtr), contextTid);
+  if (!rec) return;
+  ssHostCall(S, HC_REGISTER_DATA_MAP_INFO, 0, &record(rec).head()->dataMapInfo);
+  if (handsOverRegions) ssHostCall(S, HC_REGISTER_RAW_MEMORY, 0, regions);
 }
 
 void mdlNothing(SimStruct*) {}
@@ -200,15 +229,9 @@ void mdlOutputs(SimStruct* S, int tid) {
     stateful::outputs(S, tid);
     return;
   }
-  const BlockRow& row = thisBlock().row;
-  const double* in[kMaxPorts];
-  double* out[kMaxPorts];
-  int n = 0;
-  for (int i = 0; i < row.inputCount; ++i)
-    if (row.readsInput(i)) in[n++] = _ssGetInputPortSignalFcn(S, i);
-  for (int j = 0; j < row.outputCount; ++j) out[j] = static_cast<double*>(S->outputs[j].signal);
+  const PortSignals sig = fetchSignals(S);
   if (tid == TID_NONE || tid == TID_CONSTANT_PASS) return;
-  thisBlock().step(in, out);
+  thisBlock().step(sig.in, sig.out);
 }
 
 void mdlPeriodicOutputUpdate(SimStruct* S, int tid) {
@@ -216,15 +239,9 @@ void mdlPeriodicOutputUpdate(SimStruct* S, int tid) {
     stateful::periodicOutputUpdate(S, tid);
     return;
   }
-  const BlockRow& row = thisBlock().row;
-  const double* in[kMaxPorts];
-  double* out[kMaxPorts];
-  int n = 0;
-  for (int i = 0; i < row.inputCount; ++i)
-    if (row.readsInput(i)) in[n++] = _ssGetInputPortSignalFcn(S, i);
-  for (int j = 0; j < row.outputCount; ++j) out[j] = static_cast<double*>(S->outputs[j].signal);
+  const PortSignals sig = fetchSignals(S);
   if (tid != 0) return;
-  thisBlock().step(in, out);
+  thisBlock().step(sig.in, sig.out);
 }
 
 void mdlTerminate(SimStruct* S) { terminateInstance(S->dwork0.data); }
@@ -267,6 +284,16 @@ void mdlSetSimState(SimStruct* S, const mxArray* state) {
 }
 
 }  // namespace
+
+PortSignals fetchSignals(SimStruct* S) {
+  const BlockRow& row = thisBlock().row;
+  PortSignals sig;
+  int n = 0;
+  for (int i = 0; i < row.inputCount; ++i)
+    if (row.readsInput(i)) sig.in[n++] = _ssGetInputPortSignalFcn(S, i);
+  for (int j = 0; j < row.outputCount; ++j) sig.out[j] = static_cast<double*>(S->outputs[j].signal);
+  return sig;
+}
 
 const RecordLayout& layout() {
   static const RecordLayout L = computeLayout(thisBlock());

@@ -8,6 +8,14 @@
 namespace msp::frame {
 
 const RecordLayout& layout();
+
+// The signals of a call: the stepInputs in port order, then every output. Fetched
+// on every call, before the task id is looked at.
+struct PortSignals {
+  const double* in[kMaxPorts];
+  double* out[kMaxPorts];
+};
+PortSignals fetchSignals(SimStruct* S);
 RuntimeRecord record(void* base);
 
 // Instance lifecycle and registrations, behind the per-block names.

@@ -53,23 +53,8 @@ void forEachField(double* rtdw, double* rtbPart, bool toRtb) {
 
 void loadHeldCopies(const RuntimeRecord& r) { forEachField(r.rtdw(), r.rtb() + srow().heldOffset, true); }
 
-// Fetches the signals, then runs the step with the held copies loaded where the family gates its delays.
-struct Signals {
-  const double* in[kMaxPorts];
-  double* out[kMaxPorts];
-};
-
-Signals fetch(SimStruct* S) {
-  Signals sig;
-  const BlockRow& row = def().row;
-  int n = 0;
-  for (int i = 0; i < row.inputCount; ++i)
-    if (row.readsInput(i)) sig.in[n++] = _ssGetInputPortSignalFcn(S, i);
-  for (int j = 0; j < row.outputCount; ++j) sig.out[j] = static_cast<double*>(S->outputs[j].signal);
-  return sig;
-}
-
-void runStep(SimStruct* S, const RuntimeRecord& r, const Signals& sig) {
+// Runs the step with the held copies loaded where the family gates its delays.
+void runStep(SimStruct* S, const RuntimeRecord& r, const frame::PortSignals& sig) {
   bool loaded = false;
   if (rateGated() && majorStep(S) && rateHitTest(rootOf(S), *r.delayTid())) {
     loadHeldCopies(r);
@@ -172,42 +157,8 @@ void initializeSampleTimes(SimStruct* S) {
   }
 }
 
-void setupRuntimeResources(SimStruct* S) {
-  void* rec = S->dwork0.data;
-  int64_t systemRanPtr = 0;
-  int32_t contextTid = 0;
-  ssHostCall(S, HC_GET_SYSTEM_RAN, 0, &systemRanPtr);
-  ssHostCall(S, HC_GET_CONTEXT_TID, 0, &contextTid);
-  if (contextTid == TID_NONE) contextTid = 0;
-  RawMemoryRegion regions[kMaxStateFields] = {};  // lives only for this call
-  int32_t baseTid = 0, delayTid = 0, constantTid = 0;
-  switch (family()) {
-    case WrapperFamily::B3:
-      constantTid = slmrGetTopTidFromMdlRefChildTid(S, 2, 1);
-      delayTid = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
-      baseTid = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
-      break;
-    case WrapperFamily::B2i:
-      constantTid = slmrGetTopTidFromMdlRefChildTid(S, 1, 1);
-      baseTid = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
-      break;
-    case WrapperFamily::B2c:
-      delayTid = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
-      baseTid = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
-      break;
-    default:
-      baseTid = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
-      break;
-  }
-  frame::startInstance(S, rateGated() ? regions : nullptr, baseTid, delayTid, constantTid, rec,
-                       reinterpret_cast<void*>(systemRanPtr), contextTid);
-  if (!rec) return;
-  ssHostCall(S, HC_REGISTER_DATA_MAP_INFO, 0, &record(rec).head()->dataMapInfo);
-  if (rateGated()) ssHostCall(S, HC_REGISTER_RAW_MEMORY, 0, regions);
-}
-
 void outputs(SimStruct* S, int tid) {
-  Signals sig = fetch(S);
+  const frame::PortSignals sig = frame::fetchSignals(S);
   if (!S->dwork0.data) return;
   RuntimeRecord r = record(S->dwork0.data);
   if (hasConstantRate() && tid == TID_CONSTANT_PASS) srow().constantRate(r.rtb());
@@ -217,7 +168,7 @@ void outputs(SimStruct* S, int tid) {
 }
 
 void periodicOutputUpdate(SimStruct* S, int tid) {
-  Signals sig = fetch(S);
+  const frame::PortSignals sig = frame::fetchSignals(S);
   if (tid != 0 || !S->dwork0.data) return;
   RuntimeRecord r = record(S->dwork0.data);
   runStep(S, r, sig);
@@ -261,8 +212,8 @@ bool baseRateGate(SimStruct* S) {
   if (n <= 0) return true;
   int32_t t = S->taskIds[0];
   if (t >= sampleTimeCountOf(rootOf(S))) return true;
-  if (S->mdlInfo->timeStepKind == 1 && S->mdlInfo->sampleHits[t] != 0) return true;
-  return S->mdlInfo->timeStepKind == 0;
+  if (majorStep(S) && S->mdlInfo->sampleHits[t] != 0) return true;
+  return S->mdlInfo && S->mdlInfo->timeStepKind == 0;
 }
 
 double baseRateTime(const RuntimeRecord& r) {

@@ -61,7 +61,6 @@ namespace msp::stateful {
 RecordLayout computeLayout(const BlockDefinition& def, size_t contextSystemCount);
 void registerMethods(SimStruct* S);
 void initializeSampleTimes(SimStruct* S);
-void setupRuntimeResources(SimStruct* S);
 void outputs(SimStruct* S, int tid);
 void periodicOutputUpdate(SimStruct* S, int tid);
 SimTidMethod updateMethod();
