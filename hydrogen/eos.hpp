@@ -8,8 +8,8 @@ namespace hydrogen {
 inline constexpr double gasConstant = 8.31446261815324;   // J/(mol K)
 inline constexpr double eosMolarMass = 0.002016;          // kg/mol
 inline constexpr double criticalTemperature = 33.145;     // K
-// One unit in the last place below the nearest double to 31.264128 kg/m3:
-// every stored result was produced with this value.
+// 15.508 mol/dm3 * 2.016 g/mol, held one unit in the last place below the nearest
+// double to 31.264128 kg/m3: the results the blocks are checked against use it.
 inline constexpr double criticalDensity = 31.264127999999996;  // kg/m3
 inline constexpr double referenceTemperature = 288.15;    // K
 inline constexpr double pressureResidualScale = 1e-5;     // Pa -> bar
