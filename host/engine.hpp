@@ -83,6 +83,8 @@ class Plugin {
   // Set-up: sample times, work widths, runtime resources, start, initialise.
   void start();
   bool hasUpdate() const;
+  // The wrapper family the block presents: "PI", "PC", "PIS", "B3", "B2i", "B2c" ("?" otherwise).
+  std::string wrapperFamily() const;
   bool hasPeriodicOutputUpdate() const;
   int inputCount() const;
   int outputCount() const;

@@ -2,25 +2,11 @@
 // states of each computing path.
 #include <benchmark/benchmark.h>
 
-#include <string>
-#include <vector>
-
-#include "host/engine.hpp"
+#include "plugin_outputs.hpp"
 
 namespace {
 
-using msp::host::Plugin;
-
-void runOutputs(benchmark::State& state, const std::string& block, const std::vector<double>& inputs) {
-    Plugin p = Plugin::load(block);
-    p.start();
-    p.setInputs(inputs);
-    for (auto _ : state) {
-        p.outputs(0);
-        benchmark::ClobberMemory();
-    }
-    p.terminate();
-}
+using gasbench::runOutputs;
 
 // Throttle from a 70 MPa bank to a 35 MPa tank; built-in compressor 5 -> 20 MPa.
 void BM_BrunettaThrottle(benchmark::State& s) {

@@ -357,6 +357,18 @@ void* Plugin::symbol(const char* name) const { return dlsym(impl_->handle, name)
 int Plugin::inputCount() const { return impl_->S.numInputs; }
 int Plugin::outputCount() const { return impl_->S.numOutputs; }
 bool Plugin::hasUpdate() const { return impl_->S.methods.mdlUpdate != nullptr; }
+std::string Plugin::wrapperFamily() const {
+  // The options word tells the families apart, but for PI and PIS, which differ in having an update.
+  auto options = static_cast<uint32_t>(impl_->S.sizes[SIZES_OPTIONS]) & ~0x2000u;
+  switch (options) {
+    case 0x64000022u: return hasUpdate() ? "PIS" : "PI";
+    case 0x60000022u: return "PC";
+    case 0x68000822u: return "B3";
+    case 0x6c000822u: return "B2i";
+    case 0x60000822u: return "B2c";
+    default: return "?";
+  }
+}
 bool Plugin::hasPeriodicOutputUpdate() const { return impl_->periodicMethod != nullptr; }
 void* Plugin::record() const { return impl_->dwork.empty() ? nullptr : impl_->dwork.data(); }
 size_t Plugin::recordSize() const { return impl_->dworkBytes; }

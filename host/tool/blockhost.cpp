@@ -61,19 +61,6 @@ std::string besideTool() {
   return dir + "/../plugins";
 }
 
-std::string familyOf(Plugin& p) {
-  auto w = p.sizingWords();
-  auto options = static_cast<uint32_t>(w[23]) & ~0x2000u;
-  switch (options) {
-    case 0x64000022u: return p.hasUpdate() ? "PIS" : "PI";
-    case 0x60000022u: return "PC";
-    case 0x68000822u: return "B3";
-    case 0x6c000822u: return "B2i";
-    case 0x60000822u: return "B2c";
-    default: return "?";
-  }
-}
-
 void requireBlock(const std::string& block, const std::string& dir) {
   auto known = msp::host::listPlugins(dir);
   for (const auto& k : known)
@@ -122,7 +109,7 @@ std::string formatValue(double v) {
 int cmdList(const std::string& dir) {
   for (const auto& name : msp::host::listPlugins(dir)) {
     Plugin p = Plugin::load(name, {}, dir);
-    std::cout << name << " " << p.inputCount() << " " << p.outputCount() << " " << familyOf(p) << "\n";
+    std::cout << name << " " << p.inputCount() << " " << p.outputCount() << " " << p.wrapperFamily() << "\n";
   }
   return 0;
 }

@@ -68,18 +68,6 @@ const std::vector<Row>& rows() {
   return r;
 }
 
-std::string familyOf(Plugin& p) {
-  auto options = static_cast<uint32_t>(p.sizingWords()[23]) & ~0x2000u;
-  switch (options) {
-    case 0x64000022u: return p.hasUpdate() ? "PIS" : "PI";
-    case 0x60000022u: return "PC";
-    case 0x68000822u: return "B3";
-    case 0x6c000822u: return "B2i";
-    case 0x60000822u: return "B2c";
-  }
-  return "?";
-}
-
 class BlockRow : public ::testing::TestWithParam<Row> {};
 
 TEST_P(BlockRow, MatchesTheBlock) {
@@ -89,7 +77,7 @@ TEST_P(BlockRow, MatchesTheBlock) {
   Plugin p = Plugin::load(row.name);
   EXPECT_EQ(p.inputCount(), row.inputs);
   EXPECT_EQ(p.outputCount(), row.outputs);
-  EXPECT_EQ(familyOf(p), row.family);
+  EXPECT_EQ(p.wrapperFamily(), row.family);
   EXPECT_EQ(p.modelInfoCount(), row.modelInfoEntries);
   EXPECT_EQ(callsOf(p, HC_SET_RELEASE).size(), 1u);
 

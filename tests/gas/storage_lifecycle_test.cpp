@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/engine.hpp"
+#include "tests/common/plugin_checks.hpp"
 
 namespace {
 
@@ -54,11 +55,7 @@ TEST_P(StorageDeliverable, PresentsItsRowToTheHost) {
     EXPECT_EQ(p.recordSize(), row.recordSize);
     p.terminate();
 
-    const std::vector<double> words = Plugin::commandLineSizes(row.block);
-    ASSERT_EQ(words.size(), 40u);
-    EXPECT_EQ(words[2], row.outputs);
-    EXPECT_EQ(words[3], row.inputs);
-    EXPECT_EQ(words[23], row.familyPC ? 1610620962.0 : 1677729826.0);
+    testcommon::expectStatelessSizingWords(row.block, row.inputs, row.outputs, row.familyPC);
 }
 
 TEST_P(StorageDeliverable, SessionWithSaveAndRestore) {

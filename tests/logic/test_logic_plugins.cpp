@@ -9,6 +9,7 @@
 
 #include "frame/record.hpp"
 #include "host/engine.hpp"
+#include "tests/common/plugin_checks.hpp"
 #include "logic_cases.hpp"
 
 namespace {
@@ -111,11 +112,7 @@ TEST_P(LogicDeliverable, RegistersItsFrameRow) {
     EXPECT_FALSE(p.takeError().has_value());
     p.terminate();
 
-    const std::vector<double> words = Plugin::commandLineSizes(row.block);
-    ASSERT_EQ(words.size(), 40u);
-    EXPECT_EQ(words[2], row.outputs);
-    EXPECT_EQ(words[3], row.inputs);
-    EXPECT_EQ(words[23], row.familyPC ? 1610620962.0 : 1677729826.0);
+    testcommon::expectStatelessSizingWords(row.block, row.inputs, row.outputs, row.familyPC);
 }
 
 TEST_P(LogicDeliverable, FollowsItsCaseTable) {
