@@ -62,6 +62,8 @@ int mexCallMATLAB_800(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[], cons
         std::string t = argumentText(mxGetFieldByNumber_800(prhs[0], 0, f));
         if (f == 0) id = t; else args.push_back(t);
       }
+      // The thrown object is the host's from here on: the caller never returns to free it.
+      mxDestroyArray_800(prhs[0]);
     }
     throw msp::host::MexError(id, args);
   }

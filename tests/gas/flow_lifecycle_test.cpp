@@ -36,6 +36,7 @@ TEST(FlowBlockSession, LoadStepSaveRestoreTerminate) {
         mxArray* saved = p.saveState();
         ASSERT_NE(saved, nullptr);
         p.restoreState(saved);
+        mxDestroyArray_800(saved);  // the host owns the saved state
         EXPECT_FALSE(p.takeError().has_value());
         EXPECT_EQ(p.step(s.state), first);  // no memory between steps
         p.terminate();

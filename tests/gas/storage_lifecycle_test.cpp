@@ -67,6 +67,7 @@ TEST_P(StorageDeliverable, SessionWithSaveAndRestore) {
     mxArray* saved = p.saveState();
     ASSERT_NE(saved, nullptr);
     p.restoreState(saved);
+    mxDestroyArray_800(saved);  // the host owns the saved state
     EXPECT_FALSE(p.takeError().has_value());
     EXPECT_EQ(p.step(row.state), first);  // no memory between steps
     p.terminate();
