@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the project and runs every test.
+# Builds the project and runs every test; then the same suite under the
+# sanitizers and, where clang is installed, short fuzz runs (scripts/sanitize.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-cd build
-ctest --output-on-failure -j"$(nproc)"
+(cd build && ctest --output-on-failure -j"${MSP_JOBS:-$(nproc)}")
+scripts/sanitize.sh

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/ (benchmarks left out); then, where clang with libFuzzer is
+# installed, the fuzz drivers built into build-fuzz/ and their short runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${MSP_JOBS:-$(nproc)}
+export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
+# -O1 keeps the instrumented build and its run short; asserts stay on.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DMSP_SANITIZE=ON -DMSP_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ctest --output-on-failure -j"$jobs")
+
+clangxx=""
+for c in clang++ clang++-14; do
+  if command -v "$c" >/dev/null 2>&1; then clangxx=$(command -v "$c"); break; fi
+done
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+if [ -z "$clangxx" ] ||
+   ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+     "$clangxx" -x c++ -fsanitize=fuzzer,address -o "$probe/probe" - >/dev/null 2>&1; then
+  echo "clang with libFuzzer not found: fuzz runs skipped"
+  exit 0
+fi
+clangc=${clangxx/clang++/clang}
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_C_COMPILER="$clangc" -DCMAKE_CXX_COMPILER="$clangxx" \
+  -DMSP_BUILD_FUZZERS=ON -DMSP_BUILD_TESTS=OFF -DMSP_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs"
+# The fuzz runs take a core each; run them side by side only as far as cores allow.
+(cd build-fuzz && ctest --output-on-failure -j"$jobs")
