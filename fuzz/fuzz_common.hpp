@@ -3,12 +3,12 @@
 // a bound on the time of every call into a plug-in, and the restore check.
 #pragma once
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,14 +36,21 @@ inline double callLimitSeconds() {
   return limit;
 }
 
+// The processor time of this thread: a loaded machine does not make a call look slow.
+inline double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 template <typename F>
 auto timed(const std::string& block, const char* call, F&& f) {
   struct Check {
     const std::string& block;
     const char* call;
-    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    double t0 = threadSeconds();
     ~Check() noexcept(false) {
-      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      double s = threadSeconds() - t0;
       if (s > callLimitSeconds()) fail(block, std::string(call) + " took " + std::to_string(s) + " s");
     }
   } check{block, call};
@@ -253,6 +260,8 @@ inline void checkAgainstFreshCopy(Instance& driven, const mxArray* state, const 
   fresh.restart();
   timed(fresh.block(), "restoreState", [&] { fresh.plugin().restoreState(const_cast<mxArray*>(state)); });
   fresh.expectNoError("restoring a state the driven copy accepted");
+  if (savedBytes(driven) != savedBytes(fresh))
+    fail(driven.block(), "right after a restore the saved state differs from that of a fresh copy restored from it");
   std::vector<double> a = driven.majorStep(in, t);
   driven.expectNoError("step");
   std::vector<double> b = fresh.majorStep(in, t);

@@ -30,6 +30,7 @@ std::string fieldName(Reader& r, const mxArray* tmpl, int f) {
 
 // One array built from the bytes; the template is what the block itself saves in this place.
 mxArray* build(Reader& r, const mxArray* tmpl, int depth) {
+  if (r.empty()) return tmpl ? mxDuplicateArray_800(tmpl) : nullptr;  // the rest as the block saves it
   const uint8_t kind = r.byte();
   const bool tmplIsStruct = tmpl && mxGetClassID_800(tmpl) == mxSTRUCT_CLASS;
   switch (depth >= kMaxDepth ? kind % 3 : kind % 8) {
@@ -67,13 +68,15 @@ mxArray* build(Reader& r, const mxArray* tmpl, int depth) {
     case 5: {  // a structure: the template's shape and names more often than not
       size_t m = 1, n = 1;
       int nf = tmplIsStruct ? mxGetNumberOfFields_800(tmpl) : 2;
-      if (r.byte() % 4 == 0) {
+      const bool ownShape = !tmplIsStruct || r.byte() % 4 == 0;
+      if (ownShape) {
         m = r.byte() % 4;
         n = r.byte() % 4;
         nf = r.byte() % 9;
       }
       std::vector<std::string> names;
-      for (int f = 0; f < nf; ++f) names.push_back(fieldName(r, tmplIsStruct ? tmpl : nullptr, f));
+      for (int f = 0; f < nf; ++f)
+        names.push_back(ownShape ? fieldName(r, tmplIsStruct ? tmpl : nullptr, f) : mxGetFieldNameByNumber_800(tmpl, f));
       std::vector<const char*> cnames;
       for (const auto& s : names) cnames.push_back(s.c_str());
       mxArray* a = mxCreateStructMatrix_800(m, n, nf, cnames.data());
