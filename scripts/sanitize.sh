@@ -26,6 +26,11 @@ if [ -z "$clangxx" ] ||
   exit 0
 fi
 clangc=${clangxx/clang++/clang}
+# CMake drops the options given with a changed compiler, so start such a tree afresh.
+if [ -f build-fuzz/CMakeCache.txt ] &&
+   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$clangxx" build-fuzz/CMakeCache.txt; then
+  rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
+fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_COMPILER="$clangc" -DCMAKE_CXX_COMPILER="$clangxx" \
   -DMSP_BUILD_FUZZERS=ON -DMSP_BUILD_TESTS=OFF -DMSP_BUILD_BENCH=OFF >/dev/null
