@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <sys/resource.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,11 +36,12 @@ inline double callLimitSeconds() {
   return limit;
 }
 
-// The processor time of this thread: a loaded machine does not make a call look slow.
+// The user-mode processor time of this thread: neither a loaded machine nor the
+// kernel reclaiming memory on the thread's behalf makes a call look slow.
 inline double threadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+  rusage ru{};
+  getrusage(RUSAGE_THREAD, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec) + 1e-6 * static_cast<double>(ru.ru_utime.tv_usec);
 }
 
 template <typename F>
