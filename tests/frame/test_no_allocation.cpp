@@ -11,6 +11,8 @@ std::atomic<long> allocations{0};
 
 // Counts every allocation of the process, the plug-ins' included: they resolve
 // the global operator new to this one.
+// The replaced operators pair malloc with free; gcc cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   ++allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;

@@ -17,6 +17,8 @@ namespace {
 int allocations = 0;
 }
 
+// The replaced operators pair malloc with free; gcc cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
