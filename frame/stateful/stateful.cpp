@@ -40,27 +40,21 @@ const double rtcapiStoredFloats[2] = {0.2, 0.0};
 CapiSampleTime rtSampleTimeMap[1] = {};
 int32_t rt_LoggedStateIdxList[kMaxStateFields] = {};
 
-void forEachField(double* rtdw, double* rtbPart, bool toRtb) {
-  const StatefulRow& s = srow();
-  for (int k = 0; k < s.fieldCount; ++k) {
-    size_t bytes = sizeof(double) * static_cast<size_t>(s.fields[static_cast<size_t>(k)].length);
-    double* state = field(rtdw, k);
-    double* copy = rtbPart + s.fieldOffset(k);
-    if (toRtb) std::memcpy(copy, state, bytes);
-    else std::memcpy(state, copy, bytes);
-  }
+// Whether the delays of a rate-gated block move in this call: a major step at a
+// hit of the delay rate (or with no valid delay task). Direct delays always move.
+bool delaysMove(SimStruct* S, const RuntimeRecord& r) {
+  return !rateGated() || (majorStep(S) && rateHitTest(rootOf(S), *r.delayTid()));
 }
 
-void loadHeldCopies(const RuntimeRecord& r) { forEachField(r.rtdw(), r.rtb() + srow().heldOffset, true); }
+// The held copies are laid out exactly like rtdw.
+void loadHeldCopies(const RuntimeRecord& r) {
+  std::memcpy(r.rtb() + srow().heldOffset, r.rtdw(), sizeof(double) * static_cast<size_t>(srow().rtdwLength()));
+}
 
 // Runs the step with the held copies loaded where the family gates its delays.
 void runStep(SimStruct* S, const RuntimeRecord& r, const frame::PortSignals& sig) {
-  bool loaded = false;
-  if (rateGated() && majorStep(S) && rateHitTest(rootOf(S), *r.delayTid())) {
-    loadHeldCopies(r);
-    loaded = true;
-  }
-  StatefulCall call{sig.in, sig.out, srow().rtbLength ? r.rtb() : nullptr, r.rtdw(), loaded, 0.0};
+  if (rateGated() && delaysMove(S, r)) loadHeldCopies(r);
+  StatefulCall call{sig.in, sig.out, srow().rtbLength ? r.rtb() : nullptr, r.rtdw(), 0.0};
   if (family() == WrapperFamily::B2c || family() == WrapperFamily::B3) call.baseRateTime = baseRateTime(r);
   srow().step(call);
 }
@@ -179,9 +173,7 @@ SimTidMethod updateMethod() { return mdlUpdate; }
 
 void updateStates(SimStruct* S, const RuntimeRecord& r) {
   const StatefulRow& s = srow();
-  if (rateGated()) {
-    if (!(majorStep(S) && rateHitTest(rootOf(S), *r.delayTid()))) return;
-  }
+  if (!delaysMove(S, r)) return;
   if (s.nextFromOutput >= 0) {
     *field(r.rtdw(), 0) = *static_cast<const double*>(S->outputs[s.nextFromOutput].signal);
     return;

@@ -25,7 +25,6 @@ struct StatefulCall {
   double* const* out;       // every output, in port order
   double* rtb;              // block signals (null when the block has none)
   double* rtdw;             // discrete states
-  bool heldCopiesLoaded;    // this call loaded the held copies
   double baseRateTime;      // current time of the block's base rate
 };
 using StatefulStep = void (*)(const StatefulCall&);

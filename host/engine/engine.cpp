@@ -160,36 +160,26 @@ struct Plugin::Impl {
     return answer;
   }
 
-  static int regInputs(SimStruct* S, int n) {
-    Impl* self = of(S);
-    if (!self->script.acceptInputCount || n < 0) return 0;
-    self->inputPorts.assign(static_cast<size_t>(n), PortRecord{});
-    S->inputs = self->inputPorts.data();
-    S->numInputs = n;
-    S->sizes[SIZES_NUM_INPUTS] = n;
+  int regPorts(SimStruct* S, int n, bool inputs) {
+    if (!(inputs ? script.acceptInputCount : script.acceptOutputCount) || n < 0) return 0;
+    std::vector<PortRecord>& ports = inputs ? inputPorts : outputPorts;
+    ports.assign(static_cast<size_t>(n), PortRecord{});
+    (inputs ? S->inputs : S->outputs) = ports.data();
+    (inputs ? S->numInputs : S->numOutputs) = n;
+    S->sizes[inputs ? SIZES_NUM_INPUTS : SIZES_NUM_OUTPUTS] = n;
     return 1;
   }
-  static int regOutputs(SimStruct* S, int n) {
-    Impl* self = of(S);
-    if (!self->script.acceptOutputCount || n < 0) return 0;
-    self->outputPorts.assign(static_cast<size_t>(n), PortRecord{});
-    S->outputs = self->outputPorts.data();
-    S->numOutputs = n;
-    S->sizes[SIZES_NUM_OUTPUTS] = n;
+  int portWidth(SimStruct* S, int port, int width, bool inputs) {
+    const int refused = inputs ? script.refuseInputWidthAt : script.refuseOutputWidthAt;
+    const int count = inputs ? S->numInputs : S->numOutputs;
+    if (port == refused || port < 0 || port >= count) return 0;
+    (inputs ? S->inputs : S->outputs)[port].width = width;
     return 1;
   }
-  static int inputDim(SimStruct* S, int port, int width) {
-    Impl* self = of(S);
-    if (port == self->script.refuseInputWidthAt || port < 0 || port >= S->numInputs) return 0;
-    S->inputs[port].width = width;
-    return 1;
-  }
-  static int outputDim(SimStruct* S, int port, int width) {
-    Impl* self = of(S);
-    if (port == self->script.refuseOutputWidthAt || port < 0 || port >= S->numOutputs) return 0;
-    S->outputs[port].width = width;
-    return 1;
-  }
+  static int regInputs(SimStruct* S, int n) { return of(S)->regPorts(S, n, true); }
+  static int regOutputs(SimStruct* S, int n) { return of(S)->regPorts(S, n, false); }
+  static int inputDim(SimStruct* S, int port, int width) { return of(S)->portWidth(S, port, width, true); }
+  static int outputDim(SimStruct* S, int port, int width) { return of(S)->portWidth(S, port, width, false); }
   static int dworkCount(SimStruct* S, int n) {
     Impl* self = of(S);
     self->calls.push_back({"dworkCount", 0, n, n, "", ""});

@@ -19,4 +19,22 @@ inline void expectStatelessSizingWords(const std::string& block, int inputs, int
   EXPECT_EQ(words[23], familyPC ? 1610620962.0 : 1677729826.0);
 }
 
+// A whole session of a block without memory: start, step, save, restore, the same
+// step again, terminate; no diagnostics on the way.
+inline void expectStatelessSession(const std::string& block, const std::vector<double>& inputs) {
+  msp::host::Plugin p = msp::host::Plugin::load(block);
+  EXPECT_FALSE(p.hasUpdate());
+  p.start();
+  const std::vector<double> first = p.step(inputs);
+  ASSERT_EQ(first.size(), static_cast<size_t>(p.outputCount()));
+  mxArray* saved = p.saveState();
+  ASSERT_NE(saved, nullptr);
+  p.restoreState(saved);
+  mxDestroyArray_800(saved);  // the host owns the saved state
+  EXPECT_FALSE(p.takeError().has_value());
+  EXPECT_EQ(p.step(inputs), first);  // no memory between steps
+  p.terminate();
+  EXPECT_FALSE(p.takeError().has_value());
+}
+
 }  // namespace testcommon

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/engine.hpp"
+#include "tests/common/plugin_checks.hpp"
 
 namespace {
 
@@ -30,17 +31,7 @@ TEST(FlowBlockSession, LoadStepSaveRestoreTerminate) {
         EXPECT_EQ(p.inputCount(), s.inputs);
         EXPECT_EQ(p.outputCount(), s.outputs);
         EXPECT_EQ(p.hasPeriodicOutputUpdate(), s.periodicUpdate);
-        EXPECT_FALSE(p.hasUpdate());
-        p.start();
-        const std::vector<double> first = p.step(s.state);
-        mxArray* saved = p.saveState();
-        ASSERT_NE(saved, nullptr);
-        p.restoreState(saved);
-        mxDestroyArray_800(saved);  // the host owns the saved state
-        EXPECT_FALSE(p.takeError().has_value());
-        EXPECT_EQ(p.step(s.state), first);  // no memory between steps
-        p.terminate();
-        EXPECT_FALSE(p.takeError().has_value());
+        testcommon::expectStatelessSession(s.block, s.state);
     }
 }
 

@@ -60,18 +60,7 @@ TEST_P(StorageDeliverable, PresentsItsRowToTheHost) {
 
 TEST_P(StorageDeliverable, SessionWithSaveAndRestore) {
     const Row& row = GetParam();
-    Plugin p = Plugin::load(row.block);
-    p.start();
-    const std::vector<double> first = p.step(row.state);
-    ASSERT_EQ(first.size(), static_cast<size_t>(row.outputs));
-    mxArray* saved = p.saveState();
-    ASSERT_NE(saved, nullptr);
-    p.restoreState(saved);
-    mxDestroyArray_800(saved);  // the host owns the saved state
-    EXPECT_FALSE(p.takeError().has_value());
-    EXPECT_EQ(p.step(row.state), first);  // no memory between steps
-    p.terminate();
-    EXPECT_FALSE(p.takeError().has_value());
+    testcommon::expectStatelessSession(row.block, row.state);
 }
 
 TEST_P(StorageDeliverable, KeepsOutputsOnCallsWithoutStep) {
