@@ -107,14 +107,19 @@ void invokeStep(const double* const* in, double* const* out) {
   callStep<Fn>(in, out, std::make_index_sequence<Sig::inputs>{}, std::make_index_sequence<Sig::outputs>{});
 }
 
-struct StatefulRow;  // frame/stateful/stateful.hpp
+struct StatefulRow;     // frame/stateful/stateful.hpp
+struct RecordLayout;    // frame/record.hpp
+struct ModelInfoEntry;  // frame/record.hpp
 
+// Constant data of the deliverable, made by the entry unit at compile time.
 struct BlockDefinition {
   const char* name;      // "Istrane"
   const char* sfcnName;  // "Istrane_msp"
   BlockRow row;
   StepInvoker step;
-  const StatefulRow* stateful = nullptr;
+  const StatefulRow* stateful;
+  const RecordLayout* layout;
+  const ModelInfoEntry* modelInfo;  // the identifier table, modelInfoEntryCount entries
 };
 
 // Defined by each plug-in's entry unit.

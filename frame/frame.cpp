@@ -16,18 +16,6 @@ const char* const kRelease = "24.1";
 const char* fromFileNames[] = {""};
 const char* toFileNames[] = {""};
 
-RecordLayout computeLayout(const BlockDefinition& def) {
-  RecordLayout L;
-  const size_t N = static_cast<size_t>(def.row.contextSystemCount);
-  if (def.stateful) return stateful::computeLayout(def, N);
-  L.rtctx = 0;
-  L.systemRan = sizeof(RuntimeHead);
-  L.contextTids = L.systemRan + 8 * N;
-  L.baseTid = alignTo8(L.contextTids + 4 * N);
-  L.size = L.baseTid + 8;
-  return L;
-}
-
 int32_t setBitsInt(int32_t word, int lo, int width, uint32_t value) {
   return static_cast<int32_t>(withBits(static_cast<uint32_t>(word), lo, width, value));
 }
@@ -46,7 +34,48 @@ bool registerUnit(SimStruct* S, int32_t& unitId) {
 bool hostModeIsCommandLine(const SimStruct* S) { return S->mdlInfo && S->mdlInfo->hostModeWord == 1; }
 bool hasHostCall(const SimStruct* S) { return S->mdlInfo && S->mdlInfo->hostCall; }
 
-void mdlPeriodicOutputUpdate(SimStruct* S, int tid);
+struct TaskWords {
+  int32_t base = 0, delay = 0, constant = 0;
+};
+
+// The block's child task ids as the top model numbers them, in the family's order.
+TaskWords mapChildTaskIds(SimStruct* S, WrapperFamily f) {
+  TaskWords t;
+  switch (f) {
+    case WrapperFamily::B3:
+      t.constant = slmrGetTopTidFromMdlRefChildTid(S, 2, 1);
+      t.delay = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
+      break;
+    case WrapperFamily::B2i:
+      t.constant = slmrGetTopTidFromMdlRefChildTid(S, 1, 1);
+      break;
+    case WrapperFamily::B2c:
+      t.delay = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
+      break;
+    default:
+      break;
+  }
+  t.base = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
+  return t;
+}
+
+bool rateGatedFamily(WrapperFamily f) { return f == WrapperFamily::B3 || f == WrapperFamily::B2c; }
+
+bool isRealDoubleScalar(const mxArray* a) {
+  return a && mxGetClassID_800(a) == mxDOUBLE_CLASS && !mxIsComplex_800(a) && sdk::elementCount(a) == 1;
+}
+
+void mdlPeriodicOutputUpdate(SimStruct* S, int tid) {
+  if (thisBlock().stateful) {
+    stateful::periodicOutputUpdate(S, tid);
+    return;
+  }
+  const PortSignals sig = fetchSignals(S);
+  if (tid != 0) return;
+  thisBlock().step(sig.in, sig.out);
+}
+
+}  // namespace
 
 void mdlInitializeSizes(SimStruct* S) {
   const BlockDefinition& def = thisBlock();
@@ -177,33 +206,6 @@ void mdlSetWorkWidths(SimStruct* S) {
     ssHostCall(S, HC_REGISTER_TO_FILE_NAMES, 0, toFileNames);
 }
 
-struct TaskWords {
-  int32_t base = 0, delay = 0, constant = 0;
-};
-
-// The block's child task ids as the top model numbers them, in the family's order.
-TaskWords mapChildTaskIds(SimStruct* S, WrapperFamily f) {
-  TaskWords t;
-  switch (f) {
-    case WrapperFamily::B3:
-      t.constant = slmrGetTopTidFromMdlRefChildTid(S, 2, 1);
-      t.delay = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
-      break;
-    case WrapperFamily::B2i:
-      t.constant = slmrGetTopTidFromMdlRefChildTid(S, 1, 1);
-      break;
-    case WrapperFamily::B2c:
-      t.delay = slmrGetTopTidFromMdlRefChildTid(S, 1, 0);
-      break;
-    default:
-      break;
-  }
-  t.base = slmrGetTopTidFromMdlRefChildTid(S, 0, 0);
-  return t;
-}
-
-bool rateGatedFamily(WrapperFamily f) { return f == WrapperFamily::B3 || f == WrapperFamily::B2c; }
-
 void mdlSetupRuntimeResources(SimStruct* S) {
   const WrapperFamily f = thisBlock().row.family;
   void* rec = S->dwork0.data;
@@ -222,7 +224,8 @@ void mdlSetupRuntimeResources(SimStruct* S) {
   if (handsOverRegions) ssHostCall(S, HC_REGISTER_RAW_MEMORY, 0, regions);
 }
 
-void mdlNothing(SimStruct*) {}
+void mdlStart(SimStruct*) {}
+void mdlCleanupRuntimeResources(SimStruct*) {}
 
 void mdlOutputs(SimStruct* S, int tid) {
   if (thisBlock().stateful) {
@@ -231,16 +234,6 @@ void mdlOutputs(SimStruct* S, int tid) {
   }
   const PortSignals sig = fetchSignals(S);
   if (tid == TID_NONE || tid == TID_CONSTANT_PASS) return;
-  thisBlock().step(sig.in, sig.out);
-}
-
-void mdlPeriodicOutputUpdate(SimStruct* S, int tid) {
-  if (thisBlock().stateful) {
-    stateful::periodicOutputUpdate(S, tid);
-    return;
-  }
-  const PortSignals sig = fetchSignals(S);
-  if (tid != 0) return;
   thisBlock().step(sig.in, sig.out);
 }
 
@@ -257,17 +250,13 @@ mxArray* mdlGetSimState(SimStruct* S) {
   return st;
 }
 
-bool isRealDoubleScalar(const mxArray* a) {
-  return a && mxGetClassID_800(a) == mxDOUBLE_CLASS && !mxIsComplex_800(a) && mxGetNumberOfElements_800(a) == 1;
-}
-
 // A saved state that is not shaped as this block saves it is refused whole,
 // so that nothing is read past an array and no field is half restored.
 void mdlSetSimState(SimStruct* S, const mxArray* state) {
   auto refuse = [S](const char* why) {
     sdk::setErrorStatus(S, "Simulink:SFunctions:SimStructInvalidSimState", {thisBlock().sfcnName, why});
   };
-  if (!state || mxGetClassID_800(state) != mxSTRUCT_CLASS || mxGetNumberOfElements_800(state) < 1 ||
+  if (!state || mxGetClassID_800(state) != mxSTRUCT_CLASS || sdk::elementCount(state) < 1 ||
       mxGetNumberOfFields_800(state) < 5)
     return refuse("the saved state is not a structure with the fields of a SimState");
   const mxArray* dw = mxGetFieldByNumber_800(state, 0, 1);
@@ -283,8 +272,6 @@ void mdlSetSimState(SimStruct* S, const mxArray* state) {
   S->tNextTid = static_cast<int32_t>(tid);
 }
 
-}  // namespace
-
 PortSignals fetchSignals(SimStruct* S) {
   const BlockRow& row = thisBlock().row;
   PortSignals sig;
@@ -295,10 +282,7 @@ PortSignals fetchSignals(SimStruct* S) {
   return sig;
 }
 
-const RecordLayout& layout() {
-  static const RecordLayout L = computeLayout(thisBlock());
-  return L;
-}
+const RecordLayout& layout() { return *thisBlock().layout; }
 
 RuntimeRecord record(void* base) { return RuntimeRecord{static_cast<unsigned char*>(base), &layout()}; }
 
@@ -341,54 +325,16 @@ void fillStaticMap() {
   if (def.stateful) stateful::fillStaticMap(mmiStatic);
 }
 
-// The identifier table: its structure is fixed, the identifiers are ours.
-struct ModelInfoTable {
-  std::vector<std::string> names;
-  std::vector<ModelInfoEntry> entries;
-  ModelInfoTable() {
-    const BlockDefinition& def = thisBlock();
-    const std::string block = def.name;
-    const int count = def.row.modelInfoEntryCount;
-    const int before = count - 15 < 27 ? count - 15 : 27;  // kind-17 entries ahead of the function group
-    const int after = count - 15 - before;
-    static const char* const fns[12] = {"GetDWork", "SetDWork", "RegisterSimStateChecksum",
-                                        "GetSimStateDisallowedBlocks", "cacheDataAsMxArray",
-                                        "restoreDataFromMxArray", "cacheBitFieldToMxArray",
-                                        "restoreBitFieldFromMxArray", "cacheDataToMxArrayWithOffset",
-                                        "restoreDataFromMxArrayWithOffset", "cacheBitFieldToCellArrayWithOffset",
-                                        "restoreBitFieldFromCellArrayWithOffset"};
-    struct Row { std::string id; int kind; int value; bool named; };
-    std::vector<Row> rows;
-    rows.push_back({block + "_MdlInfo", 16, -1, true});
-    for (int k = 0; k < before; ++k) {
-      if (k == 0) rows.push_back({block, 17, 0, false});
-      else rows.push_back({block + "_id" + std::to_string(k), 17, -1, true});
-    }
-    for (const char* f : fns) rows.push_back({"mr_" + block + "_" + f, 20, -1, true});
-    for (int k = 0; k < after; ++k) rows.push_back({block + "_sym" + std::to_string(k), 17, -1, true});
-    rows.push_back({block + ".h", 13, -1, false});
-    rows.push_back({block + ".c", 13, -1, true});
-    names.reserve(rows.size() + 1);
-    for (const Row& r : rows) names.push_back(r.id);
-    names.push_back(block);
-    const char* blockName = names.back().c_str();
-    for (size_t k = 0; k < rows.size(); ++k)
-      entries.push_back({names[k].c_str(), rows[k].kind, 0, rows[k].value, 0, rows[k].named ? blockName : nullptr});
-  }
-};
-
 }  // namespace
 
+// Every call writes the same values, so instances may share the map without a
+// first-call guard.
 const StaticMap* staticMap() {
-  static const bool filled = (fillStaticMap(), true);
-  (void)filled;
+  fillStaticMap();
   return &mmiStatic;
 }
 
-const ModelInfoEntry* modelInfoTable() {
-  static const ModelInfoTable table;
-  return table.entries.data();
-}
+const ModelInfoEntry* modelInfoTable() { return thisBlock().modelInfo; }
 
 void initializeSystemRan(void* rec, void** systemRan, int32_t* contextTids, void* systemRanPtr, int32_t contextTid) {
   const BlockDefinition& def = thisBlock();
@@ -463,30 +409,3 @@ void setDWork(void* rec, const mxArray* value) {
 }
 
 }  // namespace msp::frame
-
-namespace msp::sdk {
-
-const SFunctionMethods& pluginMethods() {
-  using namespace msp::frame;
-  static const SFunctionMethods m = [] {
-    SFunctionMethods s;
-    s.sfcnName = thisBlock().sfcnName;
-    s.table.mdlInitializeSizes = mdlInitializeSizes;
-    s.table.mdlSetWorkWidths = mdlSetWorkWidths;
-    s.table.mdlInitializeSampleTimes = mdlInitializeSampleTimes;
-    s.table.mdlSetupRuntimeResources = mdlSetupRuntimeResources;
-    s.table.mdlCleanupRuntimeResources = mdlNothing;
-    s.table.mdlStart = mdlNothing;
-    s.table.mdlGetTimeOfNextVarHit = mdlNothing;
-    s.table.mdlOutputs = mdlOutputs;
-    s.table.mdlZeroCrossings = mdlNothing;
-    s.table.mdlTerminate = mdlTerminate;
-    s.table.mdlUpdate = thisBlock().stateful ? stateful::updateMethod() : nullptr;
-    s.mdlGetSimState = mdlGetSimState;
-    s.mdlSetSimState = mdlSetSimState;
-    return s;
-  }();
-  return m;
-}
-
-}  // namespace msp::sdk

@@ -3,11 +3,45 @@
 
 #include "frame/block.hpp"
 #include "frame/record.hpp"
+#include "frame/stateful/stateful.hpp"
 #include "host/sdk/sfunction.hpp"
 
 namespace msp::frame {
 
 const RecordLayout& layout();
+
+// The host methods of the frame.
+void mdlInitializeSizes(SimStruct* S);
+void mdlInitializeSampleTimes(SimStruct* S);
+void mdlSetWorkWidths(SimStruct* S);
+void mdlSetupRuntimeResources(SimStruct* S);
+void mdlStart(SimStruct* S);
+void mdlOutputs(SimStruct* S, int tid);
+void mdlTerminate(SimStruct* S);
+void mdlCleanupRuntimeResources(SimStruct* S);
+mxArray* mdlGetSimState(SimStruct* S);
+void mdlSetSimState(SimStruct* S, const mxArray* state);
+
+// The method table of a deliverable: constant data, so that no first call builds it.
+// The two methods a block never has are the framework's stubs, which report that.
+constexpr sdk::SFunctionMethods methodsOf(const BlockDefinition& def) {
+  sdk::SFunctionMethods m;
+  m.sfcnName = def.sfcnName;
+  m.table.mdlInitializeSizes = mdlInitializeSizes;
+  m.table.mdlSetWorkWidths = mdlSetWorkWidths;
+  m.table.mdlInitializeSampleTimes = mdlInitializeSampleTimes;
+  m.table.mdlSetupRuntimeResources = mdlSetupRuntimeResources;
+  m.table.mdlCleanupRuntimeResources = mdlCleanupRuntimeResources;
+  m.table.mdlStart = mdlStart;
+  m.table.mdlGetTimeOfNextVarHit = sdk::mdlGetTimeOfNextVarHitStub;
+  m.table.mdlOutputs = mdlOutputs;
+  m.table.mdlZeroCrossings = sdk::mdlZeroCrossingsStub;
+  m.table.mdlTerminate = mdlTerminate;
+  m.table.mdlUpdate = def.stateful ? stateful::mdlUpdate : nullptr;
+  m.mdlGetSimState = mdlGetSimState;
+  m.mdlSetSimState = mdlSetSimState;
+  return m;
+}
 
 // The signals of a call: the stepInputs in port order, then every output. Fetched
 // on every call, before the task id is looked at.

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/gates.hpp"
 
-MSP_STATELESS_BLOCK(Abrenth, blocks::selectionStage,
+MSP_STATELESS_BLOCK(Abrenth, blocks::Abrenth,
     .inputCount = 6, .outputCount = 1,
     .family = msp::WrapperFamily::PC,
     .stepInputs = msp::Ports{1},

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/gates.hpp"
 
-MSP_STATELESS_BLOCK(Belquan, blocks::tankOutletFlowGate,
+MSP_STATELESS_BLOCK(Belquan, blocks::Belquan,
     .inputCount = 3, .outputCount = 3,
     .family = msp::WrapperFamily::PI,
     .contextSystemCount = 4,

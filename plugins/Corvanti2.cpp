@@ -1,7 +1,7 @@
 #include "blocks/logic/flags.hpp"
 #include "frame/plugin.hpp"
 
-MSP_STATELESS_BLOCK(Corvanti2, blocks::inequalityFlag,
+MSP_STATELESS_BLOCK(Corvanti2, blocks::Corvanti2,
     .inputCount = 2, .outputCount = 2,
     .family = msp::WrapperFamily::PC,
     .stepInputs = msp::Ports{0, 1},

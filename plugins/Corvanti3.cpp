@@ -1,7 +1,7 @@
 #include "blocks/logic/flags.hpp"
 #include "frame/plugin.hpp"
 
-MSP_STATELESS_BLOCK(Corvanti3, blocks::lock,
+MSP_STATELESS_BLOCK(Corvanti3, blocks::Corvanti3,
     .inputCount = 2, .outputCount = 1,
     .family = msp::WrapperFamily::PI,
     .stepInputs = msp::Ports{0, 1},

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/reset.hpp"
 
-MSP_STATELESS_BLOCK(Fulmira, blocks::tankResetOverride,
+MSP_STATELESS_BLOCK(Fulmira, blocks::Fulmira,
     .inputCount = 2, .outputCount = 2,
     .family = msp::WrapperFamily::PI,
     .contextSystemCount = 3,

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/gates.hpp"
 
-MSP_STATELESS_BLOCK(Gastrevo, blocks::outputStorageSelection,
+MSP_STATELESS_BLOCK(Gastrevo, blocks::Gastrevo,
     .inputCount = 2, .outputCount = 2,
     .family = msp::WrapperFamily::PI,
     .contextSystemCount = 3,

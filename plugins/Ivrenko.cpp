@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/gates.hpp"
 
-MSP_STATELESS_BLOCK(Ivrenko, blocks::flowCheckGate,
+MSP_STATELESS_BLOCK(Ivrenko, blocks::Ivrenko,
     .inputCount = 2, .outputCount = 1,
     .family = msp::WrapperFamily::PC,
     .contextSystemCount = 3,

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/phase.hpp"
 
-MSP_STATELESS_BLOCK(Lovanth, blocks::phaseSelection,
+MSP_STATELESS_BLOCK(Lovanth, blocks::Lovanth,
     .inputCount = 11, .outputCount = 6,
     .family = msp::WrapperFamily::PI,
     .contextSystemCount = 3,

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/timer.hpp"
 
-MSP_STATELESS_BLOCK(Nexilo, blocks::deadTimeTimer,
+MSP_STATELESS_BLOCK(Nexilo, blocks::Nexilo,
     .inputCount = 9, .outputCount = 5,
     .family = msp::WrapperFamily::PC,
     .contextSystemCount = 3,

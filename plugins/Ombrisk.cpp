@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/gas/inlet.hpp"
 
-MSP_STATELESS_BLOCK(Ombrisk, blocks::inletEnthalpy,
+MSP_STATELESS_BLOCK(Ombrisk, blocks::Ombrisk,
     .inputCount = 3, .outputCount = 1,
     .family = msp::WrapperFamily::PC,
     .stepInputs = msp::Ports{0, 1, 2},

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/switchover.hpp"
 
-MSP_STATELESS_BLOCK(Quenmar, blocks::switchOverGate,
+MSP_STATELESS_BLOCK(Quenmar, blocks::Quenmar,
     .inputCount = 11, .outputCount = 3,
     .family = msp::WrapperFamily::PC,
     .stepInputs = msp::Ports{0, 1, 4, 7, 8, 10},

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/ramp.hpp"
 
-MSP_STATELESS_BLOCK(Selmarn, blocks::targetPressureRamp,
+MSP_STATELESS_BLOCK(Selmarn, blocks::Selmarn,
     .inputCount = 10, .outputCount = 4,
     .family = msp::WrapperFamily::PI,
     .contextSystemCount = 3,

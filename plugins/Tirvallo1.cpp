@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/switchover.hpp"
 
-MSP_STATELESS_BLOCK(Tirvallo1, blocks::switchOverStage1,
+MSP_STATELESS_BLOCK(Tirvallo1, blocks::Tirvallo1,
     .inputCount = 3, .outputCount = 1,
     .family = msp::WrapperFamily::PI,
     .stepInputs = msp::Ports{1, 2},

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/switchover.hpp"
 
-MSP_STATELESS_BLOCK(Tirvallo2, blocks::switchOverStage2,
+MSP_STATELESS_BLOCK(Tirvallo2, blocks::Tirvallo2,
     .inputCount = 8, .outputCount = 1,
     .family = msp::WrapperFamily::PI,
     .stepInputs = msp::Ports{0, 1, 2, 4, 5, 6, 7},

@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/switchover.hpp"
 
-MSP_STATELESS_BLOCK(Tirvallo3, blocks::switchOverStage3,
+MSP_STATELESS_BLOCK(Tirvallo3, blocks::Tirvallo3,
     .inputCount = 7, .outputCount = 3,
     .family = msp::WrapperFamily::PI,
     .contextSystemCount = 3,

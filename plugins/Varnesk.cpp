@@ -1,7 +1,7 @@
 #include "frame/plugin.hpp"
 #include "blocks/logic/reset.hpp"
 
-MSP_STATELESS_BLOCK(Varnesk, blocks::resetTrigger,
+MSP_STATELESS_BLOCK(Varnesk, blocks::Varnesk,
     .inputCount = 6, .outputCount = 3,
     .family = msp::WrapperFamily::PC,
     .contextSystemCount = 3,

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in cmake ninja-build g++ libgtest-dev libbenchmark-dev liblapack-dev libblas-dev; do
+for pkg in cmake ninja-build g++ binutils libgtest-dev libbenchmark-dev liblapack-dev libblas-dev; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 # clang with its libFuzzer runtime builds the fuzz drivers; where it cannot be

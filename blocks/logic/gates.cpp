@@ -8,16 +8,15 @@ using namespace logic;
 
 void selectionStage(const double* /*unused*/, double* out) { *out = 0.0; }
 
-void outputStorageSelection(const double* first, const double* fallback, double* out0,
-                            double* out1) {
+void Gastrevo(const double* first, const double* fallback, double* out0, double* out1) {
     const double u0 = *first;
     const double v = isClear(u0) ? *fallback : u0;
     *out0 = v;
     *out1 = v;
 }
 
-void tankOutletFlowGate(const double* massFlow, const double* signal, const double* stop,
-                        double* flowOut, double* signalOut, double* stopped) {
+void Belquan(const double* massFlow, const double* signal, const double* stop,
+             double* flowOut, double* signalOut, double* stopped) {
     const bool forced = isSet(*stop);
     const double flow = *massFlow;
     const double s = *signal;
@@ -27,12 +26,12 @@ void tankOutletFlowGate(const double* massFlow, const double* signal, const doub
     *flowOut = passWhile(isClear(indicator), flow);
 }
 
-void outletFlowGate(const double* massFlow, const double* blocking, double* out) {
+void Hiloran(const double* massFlow, const double* blocking, double* out) {
     *out = passWhile(isClear(*blocking), *massFlow);
 }
 
-void flowCheckGate(const double* blocking, const double* massFlow, double* out) {
-    outletFlowGate(massFlow, blocking, out);
+void Ivrenko(const double* blocking, const double* massFlow, double* out) {
+    Hiloran(massFlow, blocking, out);
 }
 
 }  // namespace blocks

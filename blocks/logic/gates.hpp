@@ -6,17 +6,22 @@ namespace blocks {
 // handed over and ignored.
 void selectionStage(const double* unused, double* out);
 
-// Output-storage selection (Gastrevo): the first choice unless it is 0.0.
-void outputStorageSelection(const double* first, const double* fallback, double* out0,
-                            double* out1);
+// Zarvith: selection stage.
+inline void Zarvith(const double* unused, double* out) { selectionStage(unused, out); }
+// Abrenth: selection stage, a second instance of Zarvith.
+inline void Abrenth(const double* unused, double* out) { selectionStage(unused, out); }
 
-// Tank outlet mass-flow gate (Belquan): the stop flag forces (0.0, 1.0, 1.0).
-void tankOutletFlowGate(const double* massFlow, const double* signal, const double* stop,
-                        double* flowOut, double* signalOut, double* stopped);
+// Gastrevo: output-storage selection, the first choice unless it is 0.0.
+void Gastrevo(const double* first, const double* fallback, double* out0, double* out1);
+
+// Belquan: tank outlet mass-flow gate; the stop flag forces (0.0, 1.0, 1.0).
+void Belquan(const double* massFlow, const double* signal, const double* stop,
+             double* flowOut, double* signalOut, double* stopped);
 
 // Mass-flow gates: the flow while the blocking input is 0.0, else 0.0.
-// Hiloran takes (flow, blocking), Ivrenko (blocking, flow).
-void outletFlowGate(const double* massFlow, const double* blocking, double* out);
-void flowCheckGate(const double* blocking, const double* massFlow, double* out);
+// Hiloran: outlet gate, inputs (flow, blocking).
+void Hiloran(const double* massFlow, const double* blocking, double* out);
+// Ivrenko: check gate, Hiloran with the inputs exchanged (blocking, flow).
+void Ivrenko(const double* blocking, const double* massFlow, double* out);
 
 }  // namespace blocks

@@ -4,11 +4,11 @@
 
 namespace blocks {
 
-void targetPressureRamp(const double* x, const double* gain, const double* reference,
-                        const double* offset, const double* offsetFlag, const double* termFlag,
-                        const double* valueAbove, const double* base, const double* term,
-                        const double* extraTerm,
-                        double* target, double* offsetUsed, double* baseUsed, double* termUsed) {
+void Selmarn(const double* x, const double* gain, const double* reference,
+             const double* offset, const double* offsetFlag, const double* termFlag,
+             const double* valueAbove, const double* base, const double* term,
+             const double* extraTerm,
+             double* target, double* offsetUsed, double* baseUsed, double* termUsed) {
     using namespace logic;
     const double u = *x;
     const double k = *gain;

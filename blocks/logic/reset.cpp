@@ -10,9 +10,9 @@ namespace {
 constexpr double kClearLevel = 99.0;
 }
 
-void resetTrigger(const double* runningIn, const double* threshold, const double* increment,
-                  const double* value, const double* level, const double* latchIn,
-                  double* runningOut, double* trigger, double* latchOut) {
+void Varnesk(const double* runningIn, const double* threshold, const double* increment,
+             const double* value, const double* level, const double* latchIn,
+             double* runningOut, double* trigger, double* latchOut) {
     // A NaN on either side of the set test leaves only the fed-back latch; a NaN
     // level does not clear.
     const bool set = (*value >= *threshold || isSet(*latchIn)) && !(*level >= kClearLevel);
@@ -22,8 +22,7 @@ void resetTrigger(const double* runningIn, const double* threshold, const double
     *latchOut = asFlag(set);
 }
 
-void tankResetOverride(const double* value, const double* overrideFlag, double* indicator,
-                       double* out) {
+void Fulmira(const double* value, const double* overrideFlag, double* indicator, double* out) {
     const bool forced = isSet(*overrideFlag);
     const double v = *value;
     *indicator = asFlag(forced);

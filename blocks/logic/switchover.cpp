@@ -11,9 +11,9 @@ constexpr double kMinPressureDifference = 2.0e6;  // Pa
 constexpr double kLevelThreshold = 2.0;
 }  // namespace
 
-void switchOverGate(const double* block0, const double* enable, const double* /*unused*/,
-                    const double* block7, const double* block8, const double* value,
-                    double* zero, double* passed, double* enabled) {
+void Quenmar(const double* block0, const double* enable, const double* /*unused*/,
+             const double* block7, const double* block8, const double* value,
+             double* zero, double* passed, double* enabled) {
     const bool blocked = isSet(*block0) || isSet(*block7) || isSet(*block8);
     const bool on = isSet(*enable);
     const double out = passUnless(blocked, *value);
@@ -22,13 +22,13 @@ void switchOverGate(const double* block0, const double* enable, const double* /*
     *enabled = passWhile(on, out);
 }
 
-void switchOverStage1(const double* blockFlag, const double* value, double* out) {
+void Tirvallo1(const double* blockFlag, const double* value, double* out) {
     *out = passUnless(isSet(*blockFlag), *value);
 }
 
-void switchOverStage2(const double* evaluate, const double* p1, const double* p2,
-                      const double* overrideCondition, const double* release,
-                      const double* overrideFlag, const double* held, double* switchOver) {
+void Tirvallo2(const double* evaluate, const double* p1, const double* p2,
+               const double* overrideCondition, const double* release,
+               const double* overrideFlag, const double* held, double* switchOver) {
     // False for a NaN difference.
     const bool reached = (*p1 - *p2) >= kMinPressureDifference;
     double y;
@@ -45,9 +45,9 @@ void switchOverStage2(const double* evaluate, const double* p1, const double* p2
     *switchOver = y;
 }
 
-void switchOverStage3(const double* level, const double* latchIn, const double* setRequest,
-                      const double* setCondition, const double* mode, const double* increment,
-                      const double* sumIn, double* conditionOut, double* latchOut, double* sumOut) {
+void Tirvallo3(const double* level, const double* latchIn, const double* setRequest,
+               const double* setCondition, const double* mode, const double* increment,
+               const double* sumIn, double* conditionOut, double* latchOut, double* sumOut) {
     const double condition = *setCondition;
     const double latch = *latchIn;
     // NaN condition counts as non-zero and a NaN level as not below the threshold.

@@ -4,11 +4,11 @@
 
 namespace blocks {
 
-void deadTimeTimer(const double* timerIn, const double* markerIn, const double* deadTime,
-                   const double* increment, const double* startRequest, const double* mode,
-                   const double* otherStart, const double* gateZero, const double* gateOne,
-                   double* timerOut, double* markerOut, double* running, double* trigger,
-                   double* modeOut) {
+void Nexilo(const double* timerIn, const double* markerIn, const double* deadTime,
+            const double* increment, const double* startRequest, const double* mode,
+            const double* otherStart, const double* gateZero, const double* gateOne,
+            double* timerOut, double* markerOut, double* running, double* trigger,
+            double* modeOut) {
     using namespace logic;
     const double timer = *timerIn;
     const double marker = *markerIn;

@@ -1,8 +1,7 @@
 #include "frame/stateful/stateful.hpp"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "frame/frame.hpp"
 
@@ -65,17 +64,14 @@ void mdlInitializeConditions(SimStruct* S, int) {
 void mdlReset(SimStruct* S, int) {
   if (S->dwork0.data) initializeStates(record(S->dwork0.data).rtdw());
 }
-void mdlUpdate(SimStruct* S, int) {
-  if (S->dwork0.data) updateStates(S, record(S->dwork0.data));
-}
 
-std::vector<std::string>& savedFieldNames() {
-  static std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    for (int k = 0; k < srow().fieldCount; ++k) n.push_back(std::string("mdlrefDW->rtdw.") + srow().fields[static_cast<size_t>(k)].name);
-    return n;
-  }();
-  return names;
+// "mdlrefDW->rtdw.<name>" of every field, written into the caller's buffer.
+using SavedNames = char[kMaxStateFields][kMaxSavedNameLength + 1];
+void savedFieldNames(SavedNames& buffer, const char* (&names)[kMaxStateFields]) {
+  for (int k = 0; k < srow().fieldCount; ++k) {
+    std::snprintf(buffer[k], sizeof buffer[k], "%s%s", kSavedNamePrefix, srow().fields[static_cast<size_t>(k)].name);
+    names[k] = buffer[k];
+  }
 }
 
 void cacheDataAsMxArray(mxArray* s, size_t element, int fieldNumber, const void* source, size_t length) {
@@ -90,39 +86,11 @@ void restoreDataFromMxArray(void* destination, const mxArray* s, size_t element,
 
 // A uint8 array of at least the given byte count.
 bool holdsBytes(const mxArray* a, size_t bytes) {
-  return a && mxGetClassID_800(a) == mxUINT8_CLASS && !mxIsComplex_800(a) && mxGetNumberOfElements_800(a) >= bytes &&
+  return a && mxGetClassID_800(a) == mxUINT8_CLASS && !mxIsComplex_800(a) && sdk::elementCount(a) >= bytes &&
          (bytes == 0 || mxGetData_800(a) != nullptr);
 }
 
 }  // namespace
-
-RecordLayout computeLayout(const BlockDefinition& d, size_t N) {
-  const StatefulRow& s = *d.stateful;
-  const size_t n = static_cast<size_t>(s.fieldCount);
-  RecordLayout L;
-  L.rtb = 0;
-  L.rtdw = 8 * static_cast<size_t>(s.rtbLength);
-  L.rtctx = L.rtdw + 8 * static_cast<size_t>(s.rtdwLength());
-  L.dataAddress = L.rtctx + sizeof(RuntimeHead);
-  L.varDimsAddress = L.dataAddress + 8 * n;
-  L.loggingFunctions = L.varDimsAddress + 8 * n;
-  L.systemRan = L.loggingFunctions + 8 * n;
-  L.contextTids = L.systemRan + 8 * N;
-  size_t words = L.contextTids + 4 * N;
-  L.baseTid = words;
-  words += 4;
-  const WrapperFamily f = d.row.family;
-  if (f == WrapperFamily::B3 || f == WrapperFamily::B2c) {
-    L.delayTid = words;
-    words += 4;
-  }
-  if (f == WrapperFamily::B3 || f == WrapperFamily::B2i) {
-    L.constantTid = words;
-    words += 4;
-  }
-  L.size = alignTo8(words);
-  return L;
-}
 
 void registerMethods(SimStruct* S) {
   slmrRegisterSystemInitializeMethod(S, mdlInitializeConditions);
@@ -169,7 +137,9 @@ void periodicOutputUpdate(SimStruct* S, int tid) {
   updateStates(S, r);
 }
 
-SimTidMethod updateMethod() { return mdlUpdate; }
+void mdlUpdate(SimStruct* S, int) {
+  if (S->dwork0.data) updateStates(S, record(S->dwork0.data));
+}
 
 void updateStates(SimStruct* S, const RuntimeRecord& r) {
   const StatefulRow& s = srow();
@@ -288,9 +258,10 @@ mxArray* getDWork(const RuntimeRecord& r) {
   const char* outerNames[3] = {s.rtbLength ? "rtb" : "NULL->rtb", "rtdw", "NULL->rtzce"};
   mxArray* outer = mxCreateStructMatrix_800(1, 1, 3, outerNames);
   if (s.rtbLength) cacheDataAsMxArray(outer, 0, 0, r.rtb(), 8 * static_cast<size_t>(s.rtbLength));
-  std::vector<const char*> names;
-  for (const auto& n : savedFieldNames()) names.push_back(n.c_str());
-  mxArray* inner = mxCreateStructMatrix_800(1, 1, s.fieldCount, names.data());
+  SavedNames buffer;
+  const char* names[kMaxStateFields] = {};
+  savedFieldNames(buffer, names);
+  mxArray* inner = mxCreateStructMatrix_800(1, 1, s.fieldCount, names);
   for (int k = 0; k < s.fieldCount; ++k)
     cacheDataAsMxArray(inner, 0, k, field(r.rtdw(), k), 8 * static_cast<size_t>(s.fields[static_cast<size_t>(k)].length));
   mxSetFieldByNumber_800(outer, 0, 1, inner);
@@ -299,13 +270,13 @@ mxArray* getDWork(const RuntimeRecord& r) {
 
 const char* invalidDWork(const mxArray* value) {
   const StatefulRow& s = srow();
-  if (!value || mxGetClassID_800(value) != mxSTRUCT_CLASS || mxGetNumberOfElements_800(value) < 1 ||
+  if (!value || mxGetClassID_800(value) != mxSTRUCT_CLASS || sdk::elementCount(value) < 1 ||
       mxGetNumberOfFields_800(value) < 2)
     return "mdlrefDW is not a structure with the fields rtb and rtdw";
   if (s.rtbLength && !holdsBytes(mxGetFieldByNumber_800(value, 0, 0), 8 * static_cast<size_t>(s.rtbLength)))
     return "mdlrefDW.rtb is not a uint8 array of the block's signal bytes";
   const mxArray* inner = mxGetFieldByNumber_800(value, 0, 1);
-  if (!inner || mxGetClassID_800(inner) != mxSTRUCT_CLASS || mxGetNumberOfElements_800(inner) < 1 ||
+  if (!inner || mxGetClassID_800(inner) != mxSTRUCT_CLASS || sdk::elementCount(inner) < 1 ||
       mxGetNumberOfFields_800(inner) < s.fieldCount)
     return "mdlrefDW.rtdw is not a structure with one field per discrete state";
   for (int k = 0; k < s.fieldCount; ++k)

@@ -11,6 +11,8 @@
 namespace msp {
 
 constexpr int kMaxStateFields = 10;
+constexpr char kSavedNamePrefix[] = "mdlrefDW->rtdw.";  // a field's name in a saved state
+constexpr int kMaxSavedNameLength = 63;
 
 struct DStateField {
   const char* name = nullptr;  // saved as "mdlrefDW->rtdw.<name>"
@@ -51,18 +53,26 @@ struct StatefulRow {
     for (int i = 0; i < k; ++i) n += fields[static_cast<size_t>(i)].length;
     return n;
   }
+  // Whether every field's saved name fits the frame's name buffer.
+  constexpr bool savedNamesFit() const {
+    for (int k = 0; k < fieldCount; ++k) {
+      int n = static_cast<int>(sizeof kSavedNamePrefix) - 1;
+      for (const char* c = fields[static_cast<size_t>(k)].name; *c; ++c) ++n;
+      if (n > kMaxSavedNameLength) return false;
+    }
+    return true;
+  }
 };
 
 }  // namespace msp
 
 namespace msp::stateful {
 
-RecordLayout computeLayout(const BlockDefinition& def, size_t contextSystemCount);
 void registerMethods(SimStruct* S);
 void initializeSampleTimes(SimStruct* S);
 void outputs(SimStruct* S, int tid);
 void periodicOutputUpdate(SimStruct* S, int tid);
-SimTidMethod updateMethod();
+void mdlUpdate(SimStruct* S, int tid);
 void fillStaticMap(StaticMap& map);
 void initializeDataMaps(const RuntimeRecord& r);
 void clearSignalsAndStates(const RuntimeRecord& r);

@@ -70,6 +70,11 @@ void ssSetInputPortDirectFeedThrough(SimStruct* S, int port, int value) {
 
 void ssSetSymbolicDimsSupport(SimStruct* S, int value) { ssHostCall(S, 302, value, nullptr); }
 
+void mdlGetTimeOfNextVarHitStub(SimStruct* S) {
+  setErrorStatus(S, "Simulink:SFunctions:SimStructNoMdlGetTimeOfNextVarHit", {});
+}
+void mdlZeroCrossingsStub(SimStruct* S) { setErrorStatus(S, "Simulink:SFunctions:SimStructNoMdlZeroCrossings", {}); }
+
 }  // namespace msp::sdk
 
 using namespace msp::sdk;
@@ -116,7 +121,7 @@ void _ProcessMexSfunctionCmdLineCall(int nlhs, mxArray* plhs[], int nrhs, const 
   if (nrhs < 4) raiseError("Simulink:SFunctions:SimStructTooFewRHSArguments", {who, "4"});
   if (nlhs > 1) raiseError("Simulink:SFunctions:SimStructTooManyLHSArguments", {who});
   const mxArray* flagArg = prhs[3];
-  if (!flagArg || !mxIsNumeric_800(flagArg) || mxIsComplex_800(flagArg) || mxGetNumberOfElements_800(flagArg) != 1 ||
+  if (!flagArg || !mxIsNumeric_800(flagArg) || mxIsComplex_800(flagArg) || elementCount(flagArg) != 1 ||
       std::trunc(mxGetScalar_800(flagArg)) != mxGetScalar_800(flagArg))
     raiseError("Simulink:SFunctions:SimStructForthRHSArgIsNotInteger", {who});
   if (mxGetScalar_800(flagArg) != 0.0) raiseError("Simulink:SFunctions:SimStructInvalidFlagPassedToSfcn", {who});
@@ -125,7 +130,9 @@ void _ProcessMexSfunctionCmdLineCall(int nlhs, mxArray* plhs[], int nrhs, const 
   std::unique_ptr<LocalSimStruct> local;
   const mxArray* x = prhs[1];
   const double* xs = x && mxGetClassID_800(x) == mxDOUBLE_CLASS ? mxGetPr_800(x) : nullptr;
-  if (xs && mxGetM_800(x) == 3 && mxGetNumberOfElements_800(x) >= 3 && xs[2] == CMDLINE_SIMSTRUCT_TAG) {
+  // Three rows with the tag in the last element carry the host's SimStruct.
+  const size_t xn = x ? elementCount(x) : 0;
+  if (xs && mxGetM_800(x) == 3 && xn >= 3 && xs[xn - 1] == CMDLINE_SIMSTRUCT_TAG) {
     auto lo = static_cast<uint32_t>(static_cast<int32_t>(xs[0]));
     auto hi = static_cast<uint32_t>(static_cast<int32_t>(xs[1]));
     S = reinterpret_cast<SimStruct*>((static_cast<uintptr_t>(hi) << 32) | lo);
@@ -144,13 +151,14 @@ void _ProcessMexSfunctionCmdLineCall(int nlhs, mxArray* plhs[], int nrhs, const 
   m.table.mdlInitializeSizes(S);
 
   S->sizes[SIZES_OPTIONS] = static_cast<int32_t>(static_cast<uint32_t>(S->sizes[SIZES_OPTIONS]) | 0x2000u);
+  if (!plhs) return;  // nowhere to put the sizing words
   mxArray* out = mxCreateDoubleMatrix_800(40, 1, mxREAL);
   double* w = mxGetPr_800(out);
   for (int i = 0; i < 40; ++i) {
     bool asUnsigned = (i >= 15 && i <= 18) || i == SIZES_OPTIONS;
     w[i] = asUnsigned ? static_cast<double>(static_cast<uint32_t>(S->sizes[i])) : static_cast<double>(S->sizes[i]);
   }
-  if (plhs) plhs[0] = out; else mxDestroyArray_800(out);
+  plhs[0] = out;
 }
 
 const char* unexpectedMethodName(int flag) {
@@ -182,7 +190,7 @@ void dispatchFlag(SimStruct* S, int flag) {
   const MethodTable& t = m.table;
   switch (flag) {
     case 101: t.mdlInitializeSampleTimes(S); return;
-    case 103: setErrorStatus(S, "Simulink:SFunctions:SimStructNoMdlGetTimeOfNextVarHit", {}); return;
+    case 103: mdlGetTimeOfNextVarHitStub(S); return;
     case 104: t.mdlOutputs(S, S->currentTid == TID_NONE ? TID_NONE : 0); return;
     case 105:
       if (t.mdlUpdate) {  // only stateful blocks have the case
@@ -192,7 +200,7 @@ void dispatchFlag(SimStruct* S, int flag) {
       }
       break;
     case 107: t.mdlTerminate(S); return;
-    case 108: setErrorStatus(S, "Simulink:SFunctions:SimStructNoMdlZeroCrossings", {}); return;
+    case 108: mdlZeroCrossingsStub(S); return;
     case 111: t.mdlSetWorkWidths(S); return;
     case 117: t.mdlStart(S); return;
     case 144:

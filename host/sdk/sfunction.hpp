@@ -16,6 +16,9 @@ struct SFunctionMethods {
 // Defined once per plug-in by the frame.
 const SFunctionMethods& pluginMethods();
 
+// Number of elements of an array (its columns count every trailing dimension).
+inline size_t elementCount(const mxArray* a) { return mxGetM_800(a) * mxGetN_800(a); }
+
 // Accessor routines of the framework.
 const double* ssGetInputPortSignal(SimStruct* S, int port);
 int ssSetInputPortVectorDimension(SimStruct* S, int port, int width);
@@ -28,6 +31,11 @@ int ssHostCall(SimStruct* S, int code, int arg, void* ptr);
 [[noreturn]] void raiseError(const char* id, std::initializer_list<const char*> args);
 // Sets the host's error status to a diagnostic.
 void setErrorStatus(SimStruct* S, const char* id, std::initializer_list<const char*> args);
+
+// The framework's stand-ins for the two methods a block does not define; the
+// flag dispatch and the stored method table both call these.
+void mdlGetTimeOfNextVarHitStub(SimStruct* S);
+void mdlZeroCrossingsStub(SimStruct* S);
 
 }  // namespace msp::sdk
 

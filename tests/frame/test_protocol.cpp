@@ -38,6 +38,26 @@ TEST(FlagDispatch, StubsAndUndefinedFlagsSetTheErrorStatus) {
   EXPECT_FALSE(p.takeError().has_value());
 }
 
+// A host that calls the two stubs through the stored method table hears the same
+// diagnostics as through their flags.
+TEST(FlagDispatch, StoredStubsSetTheErrorStatus) {
+  for (const char* block : {"Corvanti2", "Orvela"}) {
+    Plugin p = Plugin::load(block);
+    p.start();
+    SimStruct* S = p.simStruct();
+    ASSERT_NE(S->methods.mdlGetTimeOfNextVarHit, nullptr) << block;
+    ASSERT_NE(S->methods.mdlZeroCrossings, nullptr) << block;
+    S->methods.mdlGetTimeOfNextVarHit(S);
+    auto e = p.takeError();
+    ASSERT_TRUE(e.has_value()) << block;
+    EXPECT_EQ(e->id, "Simulink:SFunctions:SimStructNoMdlGetTimeOfNextVarHit") << block;
+    S->methods.mdlZeroCrossings(S);
+    e = p.takeError();
+    ASSERT_TRUE(e.has_value()) << block;
+    EXPECT_EQ(e->id, "Simulink:SFunctions:SimStructNoMdlZeroCrossings") << block;
+  }
+}
+
 TEST(FlagDispatch, SimStateFlagsNeedTheMethodsCompliance) {
   Plugin p = Plugin::load("Corvanti3");
   p.start();
@@ -72,14 +92,40 @@ TEST(CommandLine, ArgumentErrorsRaiseExceptions) {
   for (mxArray* a : {zero, half, one, empty}) mxDestroyArray_800(a);
 }
 
+// The second argument of a command-line call, three rows of k columns: the
+// SimStruct's address halves in elements 0 and 1 and the tag at tagAt.
+mxArray* bindingArgument(const void* S, size_t columns, size_t tagAt) {
+  auto addr = reinterpret_cast<uintptr_t>(S);
+  mxArray* x = mxCreateDoubleMatrix_800(3, columns, mxREAL);
+  double* d = mxGetPr_800(x);
+  for (size_t i = 0; i < 3 * columns; ++i) d[i] = 0.0;
+  d[0] = static_cast<int32_t>(static_cast<uint32_t>(addr));
+  d[1] = static_cast<int32_t>(static_cast<uint32_t>(addr >> 32));
+  d[tagAt] = 8480229;
+  return x;
+}
+
+// Calls the command-line form with x as the second argument; the id of the
+// error raised, or "" when the call returned.
+std::string commandLineError(Plugin& p, const mxArray* x) {
+  mxArray* zero = mxCreateDoubleScalar_800(0.0);
+  const mxArray* prhs[4] = {zero, x, zero, zero};
+  mxArray* plhs[1] = {nullptr};
+  std::string id;
+  try {
+    p.callMexFunction(1, plhs, 4, prhs);
+  } catch (const msp::host::MexError& e) {
+    id = e.id();
+  }
+  if (plhs[0]) mxDestroyArray_800(plhs[0]);
+  mxDestroyArray_800(zero);
+  return id;
+}
+
 TEST(CommandLine, NameMismatchIsRefused) {
   Plugin p = Plugin::load("Corvanti3");
   p.simStruct()->sfcnName = "Corvanti1_msp";
-  auto addr = reinterpret_cast<uintptr_t>(p.simStruct());
-  mxArray* x = mxCreateDoubleMatrix_800(3, 1, mxREAL);
-  mxGetPr_800(x)[0] = static_cast<int32_t>(static_cast<uint32_t>(addr));
-  mxGetPr_800(x)[1] = static_cast<int32_t>(static_cast<uint32_t>(addr >> 32));
-  mxGetPr_800(x)[2] = 8480229;
+  mxArray* x = bindingArgument(p.simStruct(), 1, 2);
   mxArray* zero = mxCreateDoubleScalar_800(0.0);
   const mxArray* prhs[4] = {zero, x, zero, zero};
   mxArray* plhs[1] = {nullptr};
@@ -93,6 +139,26 @@ TEST(CommandLine, NameMismatchIsRefused) {
   }
   mxDestroyArray_800(x);
   mxDestroyArray_800(zero);
+}
+
+// Only the last element of a three-row argument tells that it carries the host's
+// SimStruct. A bound call checks the name (here a wrong one, so binding shows as
+// the mismatch); an unbound call sizes a SimStruct of its own and never follows
+// the first two elements.
+TEST(CommandLine, BindsByTheTagInTheLastElement) {
+  Plugin p = Plugin::load("Corvanti3");
+  p.simStruct()->sfcnName = "Corvanti1_msp";
+  static const char kMismatch[] = "Simulink:SFunctions:SimStructSFunctionNameMismatch";
+  struct Case {
+    size_t columns, tagAt;
+    bool bound;
+  };
+  for (const Case c : {Case{1, 2, true}, Case{2, 5, true}, Case{2, 2, false}, Case{3, 2, false}, Case{3, 8, true}}) {
+    mxArray* x = bindingArgument(p.simStruct(), c.columns, c.tagAt);
+    if (!c.bound) mxGetPr_800(x)[0] = mxGetPr_800(x)[1] = 1.0;  // an address that must not be followed
+    EXPECT_EQ(commandLineError(p, x), c.bound ? kMismatch : "") << "3x" << c.columns << ", tag at " << c.tagAt;
+    mxDestroyArray_800(x);
+  }
 }
 
 TEST(TaskIds, OutputsSkipTheStepForNoneAndConstantPass) {

@@ -39,8 +39,8 @@ TEST(LogicSteps, PhaseSelection) {
 
 TEST(LogicSteps, TargetPressureRamp) {
     const Stepper ramp = direct(10, 4, [](const double* u, double* y) {
-        blocks::targetPressureRamp(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &u[6], &u[7], &u[8], &u[9],
-                                   &y[0], &y[1], &y[2], &y[3]);
+        blocks::Selmarn(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &u[6], &u[7], &u[8], &u[9], &y[0], &y[1],
+                        &y[2], &y[3]);
     });
     checkCases(ramp, rampCases());
     checkRuns(ramp, rampRuns());
@@ -49,19 +49,18 @@ TEST(LogicSteps, TargetPressureRamp) {
 TEST(LogicSteps, SwitchOverStages) {
     checkCases(direct(11, 3,
                       [](const double* u, double* y) {
-                          blocks::switchOverGate(&u[0], &u[1], &u[4], &u[7], &u[8], &u[10], &y[0], &y[1],
-                                                 &y[2]);
+                          blocks::Quenmar(&u[0], &u[1], &u[4], &u[7], &u[8], &u[10], &y[0], &y[1], &y[2]);
                       }),
                switchOverGateCases());
-    checkCases(direct(3, 1, [](const double* u, double* y) { blocks::switchOverStage1(&u[1], &u[2], &y[0]); }),
+    checkCases(direct(3, 1, [](const double* u, double* y) { blocks::Tirvallo1(&u[1], &u[2], &y[0]); }),
                switchOverStage1Cases());
     const Stepper stage2 = direct(8, 1, [](const double* u, double* y) {
-        blocks::switchOverStage2(&u[0], &u[1], &u[2], &u[4], &u[5], &u[6], &u[7], &y[0]);
+        blocks::Tirvallo2(&u[0], &u[1], &u[2], &u[4], &u[5], &u[6], &u[7], &y[0]);
     });
     checkCases(stage2, switchOverStage2Cases());
     checkRuns(stage2, switchOverStage2Runs());
     const Stepper stage3 = direct(7, 3, [](const double* u, double* y) {
-        blocks::switchOverStage3(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &u[6], &y[0], &y[1], &y[2]);
+        blocks::Tirvallo3(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &u[6], &y[0], &y[1], &y[2]);
     });
     checkCases(stage3, switchOverStage3Cases());
     checkRuns(stage3, switchOverStage3Runs());
@@ -69,8 +68,8 @@ TEST(LogicSteps, SwitchOverStages) {
 
 TEST(LogicSteps, DeadTimeTimer) {
     const Stepper timer = direct(9, 5, [](const double* u, double* y) {
-        blocks::deadTimeTimer(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &u[6], &u[7], &u[8], &y[0], &y[1],
-                              &y[2], &y[3], &y[4]);
+        blocks::Nexilo(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &u[6], &u[7], &u[8], &y[0], &y[1], &y[2],
+                       &y[3], &y[4]);
     });
     checkCases(timer, deadTimeCases());
     checkRuns(timer, deadTimeRuns());
@@ -78,31 +77,27 @@ TEST(LogicSteps, DeadTimeTimer) {
 
 TEST(LogicSteps, ResetTriggerAndOverride) {
     const Stepper trigger = direct(6, 3, [](const double* u, double* y) {
-        blocks::resetTrigger(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &y[0], &y[1], &y[2]);
+        blocks::Varnesk(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &y[0], &y[1], &y[2]);
     });
     checkCases(trigger, resetTriggerCases());
     checkRuns(trigger, resetTriggerRuns());
-    checkCases(direct(2, 2,
-                      [](const double* u, double* y) { blocks::tankResetOverride(&u[0], &u[1], &y[0], &y[1]); }),
+    checkCases(direct(2, 2, [](const double* u, double* y) { blocks::Fulmira(&u[0], &u[1], &y[0], &y[1]); }),
                tankResetOverrideCases());
 }
 
 TEST(LogicSteps, SelectionStagesAndGates) {
     checkCases(direct(6, 1, [](const double* u, double* y) { blocks::selectionStage(&u[1], &y[0]); }),
                selectionStageCases());
-    checkCases(direct(2, 2,
-                      [](const double* u, double* y) {
-                          blocks::outputStorageSelection(&u[0], &u[1], &y[0], &y[1]);
-                      }),
+    checkCases(direct(2, 2, [](const double* u, double* y) { blocks::Gastrevo(&u[0], &u[1], &y[0], &y[1]); }),
                outputStorageCases());
     checkCases(direct(3, 3,
                       [](const double* u, double* y) {
-                          blocks::tankOutletFlowGate(&u[0], &u[1], &u[2], &y[0], &y[1], &y[2]);
+                          blocks::Belquan(&u[0], &u[1], &u[2], &y[0], &y[1], &y[2]);
                       }),
                tankOutletGateCases());
-    checkCases(direct(2, 1, [](const double* u, double* y) { blocks::outletFlowGate(&u[0], &u[1], &y[0]); }),
+    checkCases(direct(2, 1, [](const double* u, double* y) { blocks::Hiloran(&u[0], &u[1], &y[0]); }),
                outletGateCases());
-    checkCases(direct(2, 1, [](const double* u, double* y) { blocks::flowCheckGate(&u[0], &u[1], &y[0]); }),
+    checkCases(direct(2, 1, [](const double* u, double* y) { blocks::Ivrenko(&u[0], &u[1], &y[0]); }),
                checkGateCases());
 }
 
