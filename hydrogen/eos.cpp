@@ -11,6 +11,35 @@ constexpr int firstExponential = eosPolynomialTerms;                     // inde
 constexpr int firstGaussian = eosPolynomialTerms + eosExponentialTerms;  // index of term 10
 constexpr double a2 = 1.888076782;
 
+}  // namespace
+
+// Constants, not statics built on first use: such a static's guard is a lock.
+// x * x is the correctly rounded square, the bits pow(x, 2.0) gives. pow of the
+// other exponents is no constant expression, so the reference terms hold what the
+// run-time pressureTemperatureTerms gives. Tests check every entry bit for bit.
+constexpr EosCoefficientSquares eosCoefficientSquares = [] {
+    EosCoefficientSquares s{};
+    for (int j = 0; j < eosGaussianTerms; ++j) {
+        const double t = k.t[firstGaussian + j];
+        s.gaussianT[j] = t * t;
+    }
+    for (int m = 0; m < eosIdealGasTerms; ++m) s.b[m] = k.b[m] * k.b[m];
+    return s;
+}();
+
+constexpr PressureTemperatureTerms referenceTemperatureTerms = {
+    referenceTemperature,
+    0x1.d726713408fdcp-4,  // tau = 0.11502689571403785
+    {0x1.d22a9fc893cep-3, 0x1.d726713408fdcp-4, 0x1.e27e1389f4676p-4, 0x1.63a8166e4011bp-2,
+     0x1.68b46af70a9fbp-3, 0x1.58c7032fdc5c5p-4, 0x1.851877ef1060dp-5, 0x1.7107c50fc39b4p-6,
+     0x1.e0f2a405ed0b2p-5, 0x1.ea08eda1f078p-14, 0x1.4e3c6e173a875p-18, 0x1.72301d74600dap-3,
+     0x1.4defe7d730776p-23, 0x1.9b3b66033a4cbp-10},
+    {-0x1.fa9c3fb7c8072p-5, -0x1.5b71705b3e36ep-2, -0x1.dd2740e6ba21fp-3, -0x1.a20d94642e4dfp-4,
+     -0x1.9f08d12eaf271p-1},
+};
+
+namespace {
+
 double reducedDensity(double rho) { return rho / criticalDensity; }
 double inverseReducedTemperature(double T) { return criticalTemperature / T; }
 
@@ -26,22 +55,6 @@ struct DeltaPowers {
     }
     double operator()(int n) const { return value[n + 2]; }
 };
-
-// Squares of coefficients, by the same pow calls the formulas write, made once.
-struct CoefficientSquares {
-    double gaussianT[eosGaussianTerms];  // t_i^2 of the Gaussian terms
-    double b[eosIdealGasTerms];          // b_k^2
-};
-
-const CoefficientSquares& coefficientSquares() {
-    static const CoefficientSquares squares = [] {
-        CoefficientSquares s{};
-        for (int j = 0; j < eosGaussianTerms; ++j) s.gaussianT[j] = std::pow(k.t[firstGaussian + j], 2.0);
-        for (int m = 0; m < eosIdealGasTerms; ++m) s.b[m] = std::pow(k.b[m], 2.0);
-        return s;
-    }();
-    return squares;
-}
 
 double exponent(int i) { return static_cast<double>(k.d[i]); }
 
@@ -147,14 +160,13 @@ double alphaRTauTau(double tau, const DeltaPowers& dp, const double tauPowT2[], 
     for (int i = firstExponential; i < firstGaussian; ++i)
         sum += k.N[i] * k.t[i] * (k.t[i] - 1.0) * dp(k.d[i]) * tauPowT2[i] * expMinusDelta;
     const double tauSquared = std::pow(tau, 2.0);
-    const CoefficientSquares& squares = coefficientSquares();
     for (int j = 0; j < eosGaussianTerms; ++j) {
         const int i = firstGaussian + j;
         const double t = k.t[i];
         const double beta = k.beta[j];
         const double tauOffset = tau - k.gamma[j];
         sum += k.N[i] * dp(k.d[i]) * tauPowT2[i] * g.E[j] *
-               (squares.gaussianT[j] + t * (4.0 * beta * tau * tauOffset - 1.0) +
+               (eosCoefficientSquares.gaussianT[j] + t * (4.0 * beta * tau * tauOffset - 1.0) +
                 2.0 * beta * tauSquared * (2.0 * beta * std::pow(tauOffset, 2.0) + 1.0));
     }
     return sum;
@@ -186,12 +198,11 @@ double alpha0Tau(double tau) {
 }
 
 double alpha0TauTau(double tau) {
-    const CoefficientSquares& squares = coefficientSquares();
     double sum = 0.0;
     for (int m = 0; m < eosIdealGasTerms; ++m) {
         const double b = k.b[m];
         const double e = std::exp(b * tau);
-        sum += k.a[m + 2] * squares.b[m] * e / std::pow(e - 1.0, 2.0);
+        sum += k.a[m + 2] * eosCoefficientSquares.b[m] * e / std::pow(e - 1.0, 2.0);
     }
     return -1.5 / std::pow(tau, 2.0) - sum;
 }
@@ -303,9 +314,7 @@ double pressureResidual(double rho, double pTarget, double T) {
 }
 
 double referencePressureResidual(double rho, double pTarget) {
-    // tau = 0.11502689571403785, tau^1.754 = 0.022523825114200327, tau^1.311 = 0.0587094501092066.
-    static const PressureTemperatureTerms reference = pressureTemperatureTerms(referenceTemperature);
-    return pressureResidual(rho, pTarget, reference);
+    return pressureResidual(rho, pTarget, referenceTemperatureTerms);
 }
 
 double internalEnergyResidual(double T, double uTarget, double rho) {

@@ -88,4 +88,12 @@ EnergyDensityTerms energyDensityTerms(double rho);
 double hydrogenInternalEnergy(const EnergyDensityTerms& terms, double T);
 double internalEnergyResidual(double T, double uTarget, const EnergyDensityTerms& terms);
 
+// Tables fixed at compile time, equal bit for bit to the run-time computations.
+struct EosCoefficientSquares {
+    double gaussianT[eosGaussianTerms];  // pow(t_i, 2) of the Gaussian terms
+    double b[eosIdealGasTerms];          // pow(b_k, 2)
+};
+extern const EosCoefficientSquares eosCoefficientSquares;
+extern const PressureTemperatureTerms referenceTemperatureTerms;  // pressureTemperatureTerms(288.15 K)
+
 }  // namespace hydrogen

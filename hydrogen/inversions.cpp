@@ -18,7 +18,9 @@ double referenceDensity(double pNom) {
 }
 
 double temperatureFromInternalEnergy(double u, double rho) {
-    auto residual = [u, rho](double T) { return internalEnergyResidual(T, u, rho); };
+    // The density factors are the same for every evaluation of this solve.
+    const EnergyDensityTerms terms = energyDensityTerms(rho);
+    auto residual = [&](double T) { return internalEnergyResidual(T, u, terms); };
     return levenbergMarquardtSolve(residual, temperatureStartValue).x;
 }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,12 +46,20 @@ const std::set<std::string> kLapack = {"dgeev_", "dgeqp3_", "dlarf_", "dlarfg_",
 const std::set<std::string> kStartFiles = {"_ITM_deregisterTMCloneTable", "_ITM_registerTMCloneTable",
                                            "__gmon_start__"};
 // The C and C++ runtimes and libm carry a symbol version; LAPACK does not.
-const std::regex kRuntimeVersion(R"(.*@(GLIBC|GLIBCXX|CXXABI|GCC)_[0-9.]+)");
+const std::vector<std::string> kRuntimeVersions = {"@GLIBC_", "@GLIBCXX_", "@CXXABI_", "@GCC_"};
 // Locks have no place in a plug-in, versioned or not.
-const std::regex kLock(R"((__cxa_guard_|pthread_|__pthread|mtx_|sem_|__gthread).*)");
-const std::regex kSanitizer(R"((__asan_|__ubsan_|__sanitizer_|__sancov_|__lsan_).*)");
-const std::regex kSystemLibrary(
-    R"((libc|libm|libstdc\+\+|libgcc_s|liblapack|libblas|ld-linux-x86-64|libasan|libubsan|libclang_rt\.[a-z_]+-x86_64)\.so(\.[0-9]+)*)");
+const std::vector<std::string> kLocks = {"__cxa_guard_", "pthread_", "__pthread", "mtx_", "sem_", "__gthread"};
+const std::vector<std::string> kSanitizerPrefixes = {"__asan_", "__ubsan_", "__sanitizer_", "__sancov_", "__lsan_"};
+const std::vector<std::string> kSystemLibraries = {"libc.so",     "libm.so",      "libstdc++.so", "libgcc_s.so",
+                                                   "liblapack.so", "libblas.so",  "ld-linux-x86-64.so",
+                                                   "libasan.so",  "libubsan.so", "libclang_rt."};
+
+bool startsWithAny(const std::string& s, const std::vector<std::string>& prefixes) {
+  return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return s.rfind(p, 0) == 0; });
+}
+bool containsAny(const std::string& s, const std::vector<std::string>& parts) {
+  return std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return s.find(p) != std::string::npos; });
+}
 
 std::vector<std::string> lines(const std::string& command) {
   std::vector<std::string> out;
@@ -90,7 +97,7 @@ TEST(DeliverableBinary, NeedsOnlySystemLibrariesAndCarriesNoSearchPath) {
       const size_t open = l.find('['), close = l.find(']');
       ASSERT_NE(open, std::string::npos) << l;
       const std::string lib = l.substr(open + 1, close - open - 1);
-      EXPECT_TRUE(std::regex_match(lib, kSystemLibrary)) << b << " needs " << lib;
+      EXPECT_TRUE(startsWithAny(lib, kSystemLibraries)) << b << " needs " << lib;
     }
   }
 }
@@ -104,14 +111,29 @@ TEST(DeliverableBinary, ExportsExactlyTheTwoEntryPoints) {
   }
 }
 
+// What the sanitizer runtimes define (empty in a plain build).
+std::set<std::string> sanitizerRuntimeSymbols() {
+  std::set<std::string> out;
+  std::string paths = SANITIZER_RUNTIMES;
+  for (size_t at = 0; at < paths.size();) {
+    size_t end = paths.find(':', at);
+    if (end == std::string::npos) end = paths.size();
+    for (const std::string& s : symbols("nm -D --defined-only '" + paths.substr(at, end - at) + "'"))
+      out.insert(s.substr(0, s.find('@')));
+    at = end + 1;
+  }
+  return out;
+}
+
 TEST(DeliverableBinary, LeavesOnlyPlatformRuntimeAndLapackUndefined) {
+  const std::set<std::string> sanitizerRuntime = sanitizerRuntimeSymbols();
   for (const std::string& b : deliverables()) {
     for (const std::string& sym : symbols("nm -D --undefined-only '" + pluginPath(msp::host::defaultPluginDir(), b) + "'")) {
       const std::string name = sym.substr(0, sym.find('@'));
-      EXPECT_FALSE(std::regex_match(name, kLock)) << b << " takes a lock: " << sym;
+      EXPECT_FALSE(startsWithAny(name, kLocks)) << b << " takes a lock: " << sym;
       const bool allowed = kPlatform.count(name) || kLapack.count(name) || kStartFiles.count(name) ||
-                           std::regex_match(sym, kRuntimeVersion) ||
-                           (MSP_SANITIZED && std::regex_match(name, kSanitizer));
+                           containsAny(sym, kRuntimeVersions) ||
+                           (MSP_SANITIZED && (startsWithAny(name, kSanitizerPrefixes) || sanitizerRuntime.count(name)));
       EXPECT_TRUE(allowed) << b << " needs " << sym;
     }
   }

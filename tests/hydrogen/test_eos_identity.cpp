@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "bit_identity.hpp"
 #include "hydrogen/eos.hpp"
+#include "hydrogen/inversions.hpp"
+#include "hydrogen/levenberg_marquardt.hpp"
 
 using namespace hydrogen;
 
@@ -100,6 +104,77 @@ TEST(HydrogenEosIdentity, SharedComputationsMatchTermByTermFormulas) {
         pressureEnthalpyResidual(x, pTarget, hTarget, F);
         ASSERT_TRUE(sameBits(F[0], p - pTarget));
         ASSERT_TRUE(sameBits(F[1], h - hTarget));
+    }
+}
+
+// The tables are a cache of run-time results. pow gets its operands through
+// volatiles, so the run-time pow is what is called, not the compiler's folding.
+double runTimeSquare(double x) {
+    volatile double base = x, two = 2.0;
+    return pow(base, two);
+}
+
+TEST(HydrogenEosIdentity, CompileTimeTablesHoldTheRunTimeValues) {
+    const PressureTemperatureTerms run = pressureTemperatureTerms(referenceTemperature);
+    const PressureTemperatureTerms& table = referenceTemperatureTerms;
+    EXPECT_TRUE(sameBits(table.T, run.T));
+    EXPECT_TRUE(sameBits(table.tau, run.tau));
+    for (int i = 0; i < eosTermCount; ++i) EXPECT_TRUE(sameBits(table.tauPowT[i], run.tauPowT[i])) << i;
+    for (int j = 0; j < eosGaussianTerms; ++j) EXPECT_TRUE(sameBits(table.gaussianTau[j], run.gaussianTau[j])) << j;
+    for (int j = 0; j < eosGaussianTerms; ++j)
+        EXPECT_TRUE(sameBits(eosCoefficientSquares.gaussianT[j], runTimeSquare(k.t[9 + j]))) << j;
+    for (int m = 0; m < eosIdealGasTerms; ++m)
+        EXPECT_TRUE(sameBits(eosCoefficientSquares.b[m], runTimeSquare(k.b[m]))) << m;
+}
+
+// Every residual evaluation of a solve, in order: (T, residual).
+using Evaluations = std::vector<std::pair<double, double>>;
+
+template <class Residual>
+LevenbergMarquardtSolution recordedSolve(Residual residual, Evaluations& seen) {
+    return levenbergMarquardtSolve(
+        [&](double T) {
+            const double r = residual(T);
+            seen.emplace_back(T, r);
+            return r;
+        },
+        temperatureStartValue);
+}
+
+// temperatureFromInternalEnergy evaluates through the density factors it computes
+// once. It must walk the same points with the same residuals as a solve on the
+// plain residual, over reachable targets, far-off ones and non-finite inputs.
+TEST(HydrogenEosIdentity, TemperatureSolveMatchesSolveOnPlainResidual) {
+    StateSampler sampler(0x5deece66dull);
+    auto uniform = [&sampler](double lo, double hi) { return sampler.uniform(lo, hi); };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double fixed[][2] = {{nan, 10.0}, {2e6, nan}, {3e6, 0.0}, {3e6, -1.5}, {-1e7, 20.0}, {1e9, 20.0}};
+    for (int n = 0; n < 3000; ++n) {
+        double u, rho;
+        if (n < 6) {
+            u = fixed[n][0];
+            rho = fixed[n][1];
+        } else {
+            rho = uniform(-5.0, 110.0);
+            u = n % 4 ? hydrogenInternalEnergy(rho, uniform(14.0, 1000.0)) : uniform(-5e6, 2e7);
+        }
+        Evaluations plainSeen, cachedSeen;
+        const LevenbergMarquardtSolution plain =
+            recordedSolve([&](double T) { return internalEnergyResidual(T, u, rho); }, plainSeen);
+        const EnergyDensityTerms terms = energyDensityTerms(rho);
+        const LevenbergMarquardtSolution cached =
+            recordedSolve([&](double T) { return internalEnergyResidual(T, u, terms); }, cachedSeen);
+
+        ASSERT_TRUE(sameBits(temperatureFromInternalEnergy(u, rho), plain.x)) << u << " " << rho;
+        ASSERT_TRUE(sameBits(cached.x, plain.x)) << u << " " << rho;
+        ASSERT_EQ(cached.evaluations, plain.evaluations) << u << " " << rho;
+        ASSERT_EQ(cached.iterations, plain.iterations) << u << " " << rho;
+        ASSERT_EQ(cached.exit, plain.exit) << u << " " << rho;
+        ASSERT_EQ(cachedSeen.size(), plainSeen.size());
+        for (std::size_t e = 0; e < plainSeen.size(); ++e) {
+            ASSERT_TRUE(sameBits(cachedSeen[e].first, plainSeen[e].first)) << u << " " << rho << " #" << e;
+            ASSERT_TRUE(sameBits(cachedSeen[e].second, plainSeen[e].second)) << u << " " << rho << " #" << e;
+        }
     }
 }
 
