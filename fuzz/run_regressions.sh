@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # run_regressions.sh <fuzzer> <folder>: replays every input in the folder once.
 set -euo pipefail
-# The drivers link libFuzzer's C++ runtime ahead of the shared sanitizer runtime; that order is harmless here.
-export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 fuzzer=$1 dir=$2
 shopt -s nullglob

@@ -2,8 +2,6 @@
 # run_short.sh <fuzzer> <seed corpus> <scratch dir> <seconds>: a short fixed-seed run.
 # New inputs go to the scratch folder, so the committed corpus stays as it is.
 set -euo pipefail
-# The drivers link libFuzzer's C++ runtime ahead of the shared sanitizer runtime; that order is harmless here.
-export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 fuzzer=$1 seeds=$2 scratch=$3 seconds=$4
 rm -rf "$scratch"
