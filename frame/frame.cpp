@@ -1,8 +1,6 @@
 #include "frame/frame.hpp"
 
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "frame/stateful/stateful.hpp"
 
@@ -352,8 +350,7 @@ void initializeDataMapInfo(void* rec, void* systemRanPtr, int32_t contextTid) {
   RuntimeHead* h = r.head();
   DataMapInfo& d = h->dataMapInfo;
   d.version = 1;
-  d.staticMap = staticMap();
-  mmiStatic.loggingInfo = &mmiStaticInfoLogging;
+  d.staticMap = staticMap();  // rewrites the map, its logging pointer included
   if (thisBlock().stateful) stateful::initializeDataMaps(r);
   d.reserved3 = nullptr;
   d.reserved4 = nullptr;

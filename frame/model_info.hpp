@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "frame/record.hpp"
 
@@ -28,11 +29,7 @@ struct Row {
   int number;
 };
 
-constexpr size_t length(const char* s) {
-  size_t n = 0;
-  while (s[n]) ++n;
-  return n;
-}
+constexpr size_t length(const char* s) { return std::char_traits<char>::length(s); }
 constexpr size_t digits(int k) {
   size_t n = 1;
   while (k >= 10) k /= 10, ++n;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "frame/block.hpp"
 #include "frame/record.hpp"
@@ -55,11 +56,10 @@ struct StatefulRow {
   }
   // Whether every field's saved name fits the frame's name buffer.
   constexpr bool savedNamesFit() const {
-    for (int k = 0; k < fieldCount; ++k) {
-      int n = static_cast<int>(sizeof kSavedNamePrefix) - 1;
-      for (const char* c = fields[static_cast<size_t>(k)].name; *c; ++c) ++n;
-      if (n > kMaxSavedNameLength) return false;
-    }
+    for (int k = 0; k < fieldCount; ++k)
+      if (sizeof kSavedNamePrefix - 1 + std::char_traits<char>::length(fields[static_cast<size_t>(k)].name) >
+          static_cast<size_t>(kMaxSavedNameLength))
+        return false;
     return true;
   }
 };

@@ -1,5 +1,6 @@
 // The method protocol of a running block: flags, task ids, the runtime record and events.
 #include <cmath>
+#include <optional>
 
 #include "host_fixture.hpp"
 
@@ -105,40 +106,33 @@ mxArray* bindingArgument(const void* S, size_t columns, size_t tagAt) {
   return x;
 }
 
-// Calls the command-line form with x as the second argument; the id of the
-// error raised, or "" when the call returned.
-std::string commandLineError(Plugin& p, const mxArray* x) {
+// Calls the command-line form with x as the second argument; the error raised,
+// if any.
+std::optional<msp::host::MexError> commandLineError(Plugin& p, const mxArray* x) {
   mxArray* zero = mxCreateDoubleScalar_800(0.0);
   const mxArray* prhs[4] = {zero, x, zero, zero};
   mxArray* plhs[1] = {nullptr};
-  std::string id;
+  std::optional<msp::host::MexError> error;
   try {
     p.callMexFunction(1, plhs, 4, prhs);
   } catch (const msp::host::MexError& e) {
-    id = e.id();
+    error = e;
   }
   if (plhs[0]) mxDestroyArray_800(plhs[0]);
   mxDestroyArray_800(zero);
-  return id;
+  return error;
 }
 
 TEST(CommandLine, NameMismatchIsRefused) {
   Plugin p = Plugin::load("Corvanti3");
   p.simStruct()->sfcnName = "Corvanti1_msp";
   mxArray* x = bindingArgument(p.simStruct(), 1, 2);
-  mxArray* zero = mxCreateDoubleScalar_800(0.0);
-  const mxArray* prhs[4] = {zero, x, zero, zero};
-  mxArray* plhs[1] = {nullptr};
-  try {
-    p.callMexFunction(1, plhs, 4, prhs);
-    ADD_FAILURE() << "no error";
-  } catch (const msp::host::MexError& e) {
-    EXPECT_EQ(e.id(), "Simulink:SFunctions:SimStructSFunctionNameMismatch");
-    EXPECT_EQ(e.args().at(0), "Corvanti3_msp");
-    EXPECT_EQ(e.args().at(1), "Corvanti1_msp");
-  }
+  const auto e = commandLineError(p, x);
+  ASSERT_TRUE(e.has_value()) << "no error";
+  EXPECT_EQ(e->id(), "Simulink:SFunctions:SimStructSFunctionNameMismatch");
+  EXPECT_EQ(e->args().at(0), "Corvanti3_msp");
+  EXPECT_EQ(e->args().at(1), "Corvanti1_msp");
   mxDestroyArray_800(x);
-  mxDestroyArray_800(zero);
 }
 
 // Only the last element of a three-row argument tells that it carries the host's
@@ -156,7 +150,8 @@ TEST(CommandLine, BindsByTheTagInTheLastElement) {
   for (const Case c : {Case{1, 2, true}, Case{2, 5, true}, Case{2, 2, false}, Case{3, 2, false}, Case{3, 8, true}}) {
     mxArray* x = bindingArgument(p.simStruct(), c.columns, c.tagAt);
     if (!c.bound) mxGetPr_800(x)[0] = mxGetPr_800(x)[1] = 1.0;  // an address that must not be followed
-    EXPECT_EQ(commandLineError(p, x), c.bound ? kMismatch : "") << "3x" << c.columns << ", tag at " << c.tagAt;
+    const auto e = commandLineError(p, x);
+    EXPECT_EQ(e ? e->id() : "", c.bound ? kMismatch : "") << "3x" << c.columns << ", tag at " << c.tagAt;
     mxDestroyArray_800(x);
   }
 }

@@ -121,8 +121,9 @@ TEST(HydrogenEosIdentity, CompileTimeTablesHoldTheRunTimeValues) {
     EXPECT_TRUE(sameBits(table.tau, run.tau));
     for (int i = 0; i < eosTermCount; ++i) EXPECT_TRUE(sameBits(table.tauPowT[i], run.tauPowT[i])) << i;
     for (int j = 0; j < eosGaussianTerms; ++j) EXPECT_TRUE(sameBits(table.gaussianTau[j], run.gaussianTau[j])) << j;
+    const int firstGaussian = eosPolynomialTerms + eosExponentialTerms;
     for (int j = 0; j < eosGaussianTerms; ++j)
-        EXPECT_TRUE(sameBits(eosCoefficientSquares.gaussianT[j], runTimeSquare(k.t[9 + j]))) << j;
+        EXPECT_TRUE(sameBits(eosCoefficientSquares.gaussianT[j], runTimeSquare(k.t[firstGaussian + j]))) << j;
     for (int m = 0; m < eosIdealGasTerms; ++m)
         EXPECT_TRUE(sameBits(eosCoefficientSquares.b[m], runTimeSquare(k.b[m]))) << m;
 }
