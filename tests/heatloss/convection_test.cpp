@@ -178,9 +178,14 @@ TEST(Convection, GasTransportPropertiesMatchReferenceValues) {
     std::ifstream in(std::string(HEATLOSS_DATA_DIR) + "/hydrogen-reference-values.csv");
     ASSERT_TRUE(in) << "reference table missing";
     std::string line;
-    std::getline(in, line);
     int rows = 0;
+    bool header = true;
     while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;  // the table's note on its source
+        if (header) {
+            header = false;
+            continue;
+        }
         std::vector<double> v;
         std::stringstream ss(line);
         for (std::string cell; std::getline(ss, cell, ',');) v.push_back(std::stod(cell));
