@@ -19,10 +19,7 @@ struct Saved {
   long stepIndex = 0;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
+void runInput(const uint8_t* data, size_t size) {
   Instance& inst = startChosen(data[0]);
   Plugin& p = inst.plugin();
   const int nIn = p.inputCount();
@@ -79,5 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   for (Saved& s : saved) mxDestroyArray_800(s.state);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= 1) runConfirmingSlowCalls([&] { runInput(data, size); });
   return 0;
 }

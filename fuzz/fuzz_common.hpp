@@ -44,18 +44,61 @@ inline double threadSeconds() {
   return static_cast<double>(ru.ru_utime.tv_sec) + 1e-6 * static_cast<double>(ru.ru_utime.tv_usec);
 }
 
+// On a busy machine the kernel can charge a thread far more time than its work
+// took, so a call over the bound is only a suspect until the same input, replayed
+// from a fresh start, takes the same call over the bound again. A call is known by
+// its place among the timed calls of the input and by its name.
+struct TimedCall {
+  long place;
+  const char* name;
+  bool operator==(const TimedCall& o) const { return place == o.place && std::strcmp(name, o.name) == 0; }
+};
+
+struct SlowCalls {
+  long next = 0;                    // timed calls so far in this run of the input
+  std::vector<TimedCall> seen;      // calls over the bound in this run
+  std::vector<TimedCall> suspects;  // calls over the bound in an earlier run
+};
+
+inline SlowCalls& slowCalls() {
+  static SlowCalls s;
+  return s;
+}
+
 template <typename F>
 auto timed(const std::string& block, const char* call, F&& f) {
   struct Check {
     const std::string& block;
-    const char* call;
+    TimedCall call;
     double t0 = threadSeconds();
     ~Check() noexcept(false) {
-      double s = threadSeconds() - t0;
-      if (s > callLimitSeconds()) fail(block, std::string(call) + " took " + std::to_string(s) + " s");
+      const double s = threadSeconds() - t0;
+      if (s <= callLimitSeconds()) return;
+      SlowCalls& slow = slowCalls();
+      for (const TimedCall& c : slow.suspects)
+        if (c == call) fail(block, std::string(call.name) + " took " + std::to_string(s) + " s");
+      slow.seen.push_back(call);
     }
-  } check{block, call};
+  } check{block, {slowCalls().next++, call}};
   return f();
+}
+
+// Runs one input; where a call went over the bound, runs the input again from the
+// start and fails on a call over the bound in two runs. A replay adds only its own
+// slow calls to the suspects, so a machine slow at random still ends after a few.
+template <typename F>
+void runConfirmingSlowCalls(F&& input) {
+  constexpr int kMaxReplays = 3;
+  SlowCalls& slow = slowCalls();
+  slow.suspects.clear();
+  for (int run = 0;; ++run) {
+    slow.next = 0;
+    slow.seen.clear();
+    input();
+    if (slow.seen.empty() || run == kMaxReplays) break;
+    slow.suspects.insert(slow.suspects.end(), slow.seen.begin(), slow.seen.end());
+  }
+  slow.suspects.clear();
 }
 
 inline const std::vector<std::string>& blockNames() {

@@ -194,10 +194,7 @@ std::vector<uint8_t> recordBytes(Plugin& p) {
   return b ? std::vector<uint8_t>(b, b + p.recordSize()) : std::vector<uint8_t>{};
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
+void runInput(const uint8_t* data, size_t size) {
   Instance& inst = startChosen(data[0]);
   Plugin& p = inst.plugin();
   Reader r(data + 1, size - 1);
@@ -243,5 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   mxDestroyArray_800(state);
   mxDestroyArray_800(own);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= 1) runConfirmingSlowCalls([&] { runInput(data, size); });
   return 0;
 }
