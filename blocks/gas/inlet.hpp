@@ -7,14 +7,8 @@ namespace blocks {
 // temperature below 10 K gives 0.0; a zero pressure is taken as 1e7 Pa.
 void inletEnthalpy(const double* T, const double* p, const double* enable, double* h);
 
-// Ombrisk: the inlet enthalpy.
-inline void Ombrisk(const double* T, const double* p, const double* enable, double* h) {
-    inletEnthalpy(T, p, enable, h);
-}
-
-// Rostavi: the inlet enthalpy, a second block of the same function.
-inline void Rostavi(const double* T, const double* p, const double* enable, double* h) {
-    inletEnthalpy(T, p, enable, h);
-}
+// Ombrisk and Rostavi: the inlet enthalpy, two blocks of the one step.
+inline constexpr auto& Ombrisk = inletEnthalpy;
+inline constexpr auto& Rostavi = inletEnthalpy;
 
 }  // namespace blocks

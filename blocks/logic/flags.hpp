@@ -9,22 +9,13 @@ void inequalityFlag(const double* watched, const double* previous, double* flag,
 // Corvanti3, Corvanti1: 1.0 while the lock input is exactly 1.0, else input 0.
 void lock(const double* value, const double* lockFlag, double* out);
 
-// Corvanti2: inequality flag.
-inline void Corvanti2(const double* watched, const double* previous, double* flag, double* copy) {
-    inequalityFlag(watched, previous, flag, copy);
-}
-// Dulmesk: inequality flag.
-inline void Dulmesk(const double* watched, const double* previous, double* flag, double* copy) {
-    inequalityFlag(watched, previous, flag, copy);
-}
-// Ervanto: inequality flag.
-inline void Ervanto(const double* watched, const double* previous, double* flag, double* copy) {
-    inequalityFlag(watched, previous, flag, copy);
-}
+// Corvanti2, Dulmesk and Ervanto: the inequality flag, three blocks of the one step.
+inline constexpr auto& Corvanti2 = inequalityFlag;
+inline constexpr auto& Dulmesk = inequalityFlag;
+inline constexpr auto& Ervanto = inequalityFlag;
 
-// Corvanti3: lock.
-inline void Corvanti3(const double* value, const double* lockFlag, double* out) { lock(value, lockFlag, out); }
-// Corvanti1: lock.
-inline void Corvanti1(const double* value, const double* lockFlag, double* out) { lock(value, lockFlag, out); }
+// Corvanti3 and Corvanti1: the lock, two blocks of the one step.
+inline constexpr auto& Corvanti3 = lock;
+inline constexpr auto& Corvanti1 = lock;
 
 }  // namespace blocks

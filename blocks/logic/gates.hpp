@@ -6,10 +6,9 @@ namespace blocks {
 // handed over and ignored.
 void selectionStage(const double* unused, double* out);
 
-// Zarvith: selection stage.
-inline void Zarvith(const double* unused, double* out) { selectionStage(unused, out); }
-// Abrenth: selection stage, a second instance of Zarvith.
-inline void Abrenth(const double* unused, double* out) { selectionStage(unused, out); }
+// Zarvith and Abrenth: the selection stage, Abrenth a second instance of Zarvith.
+inline constexpr auto& Zarvith = selectionStage;
+inline constexpr auto& Abrenth = selectionStage;
 
 // Gastrevo: output-storage selection, the first choice unless it is 0.0.
 void Gastrevo(const double* first, const double* fallback, double* out0, double* out1);

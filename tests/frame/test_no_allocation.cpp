@@ -1,26 +1,8 @@
 // A step through mdlOutputs, and the update, allocate nothing in any deliverable.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "host_fixture.hpp"
+#include "tests/common/counting_new.hpp"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counts every allocation of the process, the plug-ins' included: they resolve
-// the global operator new to this one.
-// The replaced operators pair malloc with free; gcc cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
+using testalloc::allocations;
 using namespace testhost;
 
 TEST(NoAllocation, OutputsAndUpdateOfEveryDeliverable) {

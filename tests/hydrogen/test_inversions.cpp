@@ -4,28 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
 
 #include "hydrogen/eos.hpp"
 #include "hydrogen/inversions.hpp"
 #include "hydrogen/levenberg_marquardt.hpp"
 #include "reference_states.hpp"
+#include "tests/common/counting_new.hpp"
 
 using namespace hydrogen;
 
-namespace {
-int allocations = 0;
-}
-
-// The replaced operators pair malloc with free; gcc cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using testalloc::allocations;
 
 namespace {
 
@@ -128,11 +116,11 @@ TEST(Inversions, NonFiniteTargets) {
 }
 
 TEST(Inversions, AllocateNothing) {
-    const int before = allocations;
+    const long before = allocations.load();
     const double sink = densityFromPressure(35e6, 300.0) + referenceDensity(70e6) +
                   temperatureFromInternalEnergy(3e6, 20.0) +
                   stateFromPressureEnthalpy(35e6, 4e6).T + densityFromPressure(nan, 300.0);
-    EXPECT_EQ(allocations, before);
+    EXPECT_EQ(allocations.load(), before);
     EXPECT_TRUE(std::isfinite(sink));
 }
 
