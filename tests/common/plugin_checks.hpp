@@ -3,12 +3,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/engine.hpp"
 
 namespace testcommon {
+
+// Every deliverable of the system, by block name.
+inline const std::vector<std::string>& deliverableNames() {
+  static const std::vector<std::string> names = {
+      "Abrenth",   "Belquan",   "Brunetta",  "Calvori", "Corvanti1", "Corvanti2", "Corvanti3", "Dessaro",
+      "Dulmesk",   "Ervanto",   "Fennick",   "Fulmira", "Gastrevo",  "Gorvash",   "Halvetro",  "Hiloran",
+      "Istrane",   "Ivrenko",   "Jurmela",   "Kestrin", "Lovanth",   "Morvane",   "Nexilo",    "Ombrisk",
+      "Orvela",    "Palvero",   "Quenmar",   "Rostavi", "Selmarn",   "Tamsiko",   "Tirvallo1", "Tirvallo2",
+      "Tirvallo3", "Ulmoris",   "Varnesk",   "Wendrel", "Xantiro",   "Yselmo",    "Zarvith"};
+  return names;
+}
+
+// The built plug-ins, once each deliverable is seen among them: a loop over them
+// must not pass on an empty or partly built plug-in folder.
+inline std::vector<std::string> builtDeliverables() {
+  const std::vector<std::string> built = msp::host::listPlugins();
+  for (const std::string& name : deliverableNames())
+    if (std::find(built.begin(), built.end(), name) == built.end())
+      ADD_FAILURE() << name << "_msp.so is not in " << msp::host::defaultPluginDir();
+  return built;
+}
 
 // The command-line sizing words a stateless block of family PC or PI returns.
 inline void expectStatelessSizingWords(const std::string& block, int inputs, int outputs, bool familyPC) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/engine.hpp"
+#include "tests/common/plugin_checks.hpp"
 
 namespace {
 
@@ -84,7 +85,7 @@ std::vector<std::string> symbols(const std::string& command) {
 
 std::string pluginPath(const std::string& dir, const std::string& block) { return dir + "/" + block + "_msp.so"; }
 
-std::vector<std::string> deliverables() { return msp::host::listPlugins(); }
+std::vector<std::string> deliverables() { return testcommon::builtDeliverables(); }
 
 TEST(DeliverableBinary, AllThirtyNineAreBuilt) { EXPECT_EQ(deliverables().size(), 39u); }
 

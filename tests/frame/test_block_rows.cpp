@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host_fixture.hpp"
+#include "tests/common/plugin_checks.hpp"
 
 using namespace testhost;
 
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, BlockRow, ::testing::ValuesIn(rows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlockRows, EveryBuiltDeliverableHasARow) {
-  for (const auto& name : msp::host::listPlugins()) {
+  for (const auto& name : testcommon::builtDeliverables()) {
     bool found = false;
     for (const auto& r : rows()) found = found || name == r.name;
     EXPECT_TRUE(found) << name;

@@ -1,12 +1,13 @@
 // A step through mdlOutputs, and the update, allocate nothing in any deliverable.
 #include "host_fixture.hpp"
 #include "tests/common/counting_new.hpp"
+#include "tests/common/plugin_checks.hpp"
 
 using testalloc::allocations;
 using namespace testhost;
 
 TEST(NoAllocation, OutputsAndUpdateOfEveryDeliverable) {
-  for (const auto& name : msp::host::listPlugins()) {
+  for (const auto& name : testcommon::builtDeliverables()) {
     Plugin p = Plugin::load(name);
     p.start();
     p.constantPass();
