@@ -151,9 +151,10 @@ TEST(WallModel, InterfaceContinuity) {
     }
 }
 
-// Below the stability bound the wall settles to the steady state, where the convective
-// flux at the gas side equals the convective flux into the ambient air; every node lies
-// between the ambient and the gas temperature.
+// Below the stability bound the wall settles to the steady state of a plane wall: one
+// flux through the gas-side film, the liner, the shell and the 8 W/(m2 K) of the ambient
+// air in series. The resistances are written out from the wall data, not taken from the
+// model's constants; every node lies between the ambient and the gas temperature.
 TEST(WallModel, SteadyStateBalancesTheTwoSurfaceFluxes) {
     const WallLayerData layers = builtInWallLayers();
     WallState w = freshWall();
@@ -171,10 +172,11 @@ TEST(WallModel, SteadyStateBalancesTheTwoSurfaceFluxes) {
         }
     }
     ASSERT_TRUE(settled);
-    const double qIn = h * (gas - w.wallProfile[0]);
-    const double qOut = outerHeatTransferCoefficient * (w.wallProfile[98] - ambient);
-    EXPECT_GT(qIn, 0.0);
-    EXPECT_NEAR(qIn, qOut, 1e-6 * qIn);
+    const double film = 1.0 / h, liner = 0.0071 / 0.38, shell = 0.0382 / 0.54, air = 1.0 / 8.0;
+    const double series = (gas - ambient) / (film + liner + shell + air);  // W/m2
+    EXPECT_NEAR(h * (gas - w.wallProfile[0]), series, 1e-7 * series);
+    EXPECT_NEAR(8.0 * (w.wallProfile[98] - ambient), series, 1e-7 * series);
+    EXPECT_NEAR(w.wallProfile[49], gas - series * (film + liner), 1e-7);  // the interface
     for (int i = 1; i < wallProfileLength; ++i) {
         EXPECT_LT(w.wallProfile[i], w.wallProfile[i - 1]);
         EXPECT_GT(w.wallProfile[i], ambient);
