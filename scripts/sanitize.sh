@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-asan/ (benchmarks left out); then, where clang with libFuzzer is
-# installed, the fuzz drivers built into build-fuzz/ and their short runs.
+# installed, the fuzz drivers built into build-fuzz/, their short runs and the
+# regression replays. MSP_REQUIRE_FUZZ=1 turns a missing clang into a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${MSP_JOBS:-$(nproc)}
