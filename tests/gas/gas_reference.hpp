@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/engine.hpp"
+#include "hydrogen/eos.hpp"
 
 namespace gastest {
 
@@ -34,6 +35,16 @@ inline constexpr double Inf = std::numeric_limits<double>::infinity();
 // Relative closeness for values that come out of the inversions.
 inline bool near(double actual, double expected, double rel) {
     return std::fabs(actual - expected) <= rel * std::fabs(expected);
+}
+
+// Density at (p, T) by bisection on the equation of state alone, apart from the
+// library's damped solver; p(rho) must rise through p once in [lo, hi].
+inline double densityByBisection(double p, double T, double lo, double hi) {
+    for (;;) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid == lo || mid == hi) return mid;
+        (hydrogen::hydrogenPressure(mid, T) < p ? lo : hi) = mid;
+    }
 }
 
 // A loaded and started plug-in; each call is one major step.

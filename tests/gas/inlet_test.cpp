@@ -40,8 +40,10 @@ TEST_P(InletEnthalpy, ZeroPressureIsTakenAsTenMegapascal) {
     EXPECT_GT(at1e7, 3.0e6);
     EXPECT_EQ(block({300.0, 0.0, 1.0})[0], at1e7);
     EXPECT_EQ(block({300.0, -0.0, 1.0})[0], at1e7);
-    // Anything else is used as given.
+    // Anything else is used as given, a negative pressure too: its density is negative.
     EXPECT_NE(block({300.0, 1.0, 1.0})[0], at1e7);
+    const double rhoNegative = densityByBisection(-1e5, 300.0, -1.0, 0.0);
+    EXPECT_TRUE(near(block({300.0, -1e5, 1.0})[0], hydrogen::hydrogenEnthalpy(rhoNegative, 300.0), 1e-12));
     // A NaN pressure leaves the density at the solver's start value.
     EXPECT_EQ(block({300.0, NaN, 1.0})[0], hydrogen::hydrogenEnthalpy(20.4, 300.0));
 }

@@ -21,10 +21,12 @@ TEST(StorageContent, ReferenceStatesGiveTheirEnergiesAndMass) {
     const double V = 1.5;
     for (const ReferenceState& s : reference) {
         SCOPED_TRACE(s.T);
-        const auto y = istrane({s.T, s.p, V, 70e6});
+        // Nominal pressure of the 288.15 K state: its density is the reference one.
+        const auto y = istrane({s.T, s.p, V, storageState.p});
         EXPECT_TRUE(near(y[0], s.h, tight));
         EXPECT_TRUE(near(y[1], s.u, tight));
         EXPECT_TRUE(near(y[2], V * s.rho, tight));
+        EXPECT_TRUE(near(y[3], 100.0 * s.rho / storageState.rho, tight));
         // Same state, energies exchanged, same bits.
         const auto k = kestrin({s.T, s.p, V});
         EXPECT_EQ(k[0], y[1]);
@@ -46,6 +48,13 @@ TEST(StorageContent, StateOfCharge) {
     const double pHalf = hydrogen::hydrogenPressure(storageState.rho / 2, 288.15);
     y = istrane({288.15, pHalf, 1.0, storageState.p});
     EXPECT_NEAR(y[3], 50.0, 1e-6);
+    // Away from 288.15 K the reference density stays at 288.15 K.
+    const double rhoRef = densityByBisection(70e6, 288.15, 0.0, 100.0);
+    for (const double T : {233.15, 320.0}) {
+        SCOPED_TRACE(T);
+        y = istrane({T, 35e6, 1.0, 70e6});
+        EXPECT_TRUE(near(y[3], 100.0 * densityByBisection(35e6, T, 0.0, 100.0) / rhoRef, tight));
+    }
 }
 
 TEST(StorageContent, StartValueThatAlreadySolvesGivesItExactly) {
@@ -118,20 +127,24 @@ TEST(Fennick, ModeSelection) {
 
 TEST(Fennick, EnergyBalanceHoldsForTheOutputState) {
     Block fennick("Fennick");
-    const ReferenceState& s = storageState;
-    for (const bool charging : {true, false}) {
-        SCOPED_TRACE(charging);
-        FennickIn in;
-        in.b = charging ? in.a : in.a + 1.0;
-        const auto y = fennick(in.row());
-        const double m = in.V * s.rho;
-        const double u1 = charging ? (in.dt / m) * ((in.hIn - s.u) * in.mdotIn - in.q) + s.u
-                                   : (in.dt / m) * (in.mdotOut * (s.u - s.h) - in.q) + s.u;
-        EXPECT_TRUE(near(hydrogen::hydrogenInternalEnergy(y[fRho1], y[fT1]), u1, tight));
-        EXPECT_EQ(y[fP1], hydrogen::hydrogenPressure(y[fRho1], y[fT1]));
-        // Output 4 is the start mass in both modes, not the updated one.
-        EXPECT_TRUE(near(y[fMass], m, tight));
-        EXPECT_NE(y[fMass], y[fRho1] * in.V);
+    for (const ReferenceState& s : {storageState, reference[1]}) {
+        for (const bool charging : {true, false}) {
+            SCOPED_TRACE(testing::Message() << s.T << (charging ? " K, charging" : " K, discharging"));
+            FennickIn in;
+            in.T0 = s.T, in.p0 = s.p, in.pNom = storageState.p;
+            in.b = charging ? in.a : in.a + 1.0;
+            const auto y = fennick(in.row());
+            const double m = in.V * s.rho;
+            const double u1 = charging ? (in.dt / m) * ((in.hIn - s.u) * in.mdotIn - in.q) + s.u
+                                       : (in.dt / m) * (in.mdotOut * (s.u - s.h) - in.q) + s.u;
+            EXPECT_TRUE(near(hydrogen::hydrogenInternalEnergy(y[fRho1], y[fT1]), u1, tight));
+            EXPECT_EQ(y[fP1], hydrogen::hydrogenPressure(y[fRho1], y[fT1]));
+            // Output 4 is the start mass in both modes, not the updated one.
+            EXPECT_TRUE(near(y[fMass], m, tight));
+            EXPECT_NE(y[fMass], y[fRho1] * in.V);
+            // The state of charge refers to the density at p_nom and 288.15 K.
+            EXPECT_TRUE(near(y[fSoc], 100.0 * y[fRho1] / storageState.rho, tight));
+        }
     }
 }
 

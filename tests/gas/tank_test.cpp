@@ -117,6 +117,13 @@ TEST(Gorvash, StateOfChargeAtTheStartOfTheStep) {
     // Independent of the flow and the step length.
     in.mdotIn = 0.5, in.dt = 3.0, in.s = 20.0;
     EXPECT_EQ(gorvash(in.row())[gSoc], soc);
+    // Away from 288.15 K the reference density stays the one at p_nom and 288.15 K.
+    for (const ReferenceState& s : reference) {
+        SCOPED_TRACE(s.T);
+        GorvashIn at;
+        at.p0 = s.p, at.T0 = s.T, at.pNom = storageState.p;
+        EXPECT_TRUE(near(gorvash(at.row())[gSoc], 100.0 * s.rho / storageState.rho, 1e-8));
+    }
 }
 
 TEST(Gorvash, ZeroVolumeIsNotGuarded) {

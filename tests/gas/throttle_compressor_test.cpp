@@ -8,6 +8,7 @@
 
 #include "blocks/gas/compression.hpp"
 #include "flow_block.hpp"
+#include "tests/gas/gas_reference.hpp"
 #include "hydrogen/eos.hpp"
 #include "hydrogen/inversions.hpp"
 
@@ -29,6 +30,41 @@ std::vector<double> compressorInputs(double enable, double speed, double eta, do
                                      double p2, double run = 1.0, double coolerC = 25.0,
                                      double T1 = 288.15, double mIn = 0.5) {
     return {enable, 0.1, 0.1, speed, eta, coolerC, T1, mIn, run, p1, p2};
+}
+
+// One compression written out from its formulas in long double, with another
+// grouping than the blocks use; the property values come from the equation of
+// state and its inversions, which are checked against published states elsewhere.
+struct Compression {
+    long double massFlow, h1, h2, power;
+};
+Compression expectedCompression(double p1, double T1, double p2, long double sweptVolumeRate,
+                                long double efficiency) {
+    const double rho1 = hydrogen::densityFromPressure(p1, T1);
+    const double rhoRaised = hydrogen::densityFromPressure(p1 + 1.0, T1);
+    const long double cp = 1000.0L * hydrogen::hydrogenIsobaricHeatCapacity(rho1, T1);
+    const long double cv = hydrogen::hydrogenIsochoricHeatCapacity(rho1, T1);
+    // Isothermal dp/dv over the 1 Pa rise, then kappa = -(v/p) dp/dv cp/cv.
+    const long double dpdv = -1.0L / (1.0L / rho1 - 1.0L / rhoRaised);
+    const long double kappa = -dpdv * cp / (rho1 * static_cast<long double>(p1) * cv);
+    const long double ratio = static_cast<long double>(p2) / p1;
+    const long double lambdaV = 1.0L - 0.1L * (std::pow(ratio, 1.0L / kappa) - 1.0L);
+    Compression c;
+    c.massFlow = 0.98L * sweptVolumeRate * rho1 * lambdaV * (1.0L - 0.055L / lambdaV) *
+                 (1.0L - 0.025L * (ratio - 1.0L));
+    c.h1 = hydrogen::hydrogenEnthalpy(rho1, T1);
+    c.h2 = c.h1 * (1.0L + (std::pow(ratio, 1.0L - 1.0L / kappa) - 1.0L) / efficiency);
+    c.power = (c.h2 - c.h1) * c.massFlow;
+    return c;
+}
+
+bool near(double actual, long double expected, long double rel) {
+    return std::fabs(actual - expected) <= rel * std::fabs(expected);
+}
+
+// Enthalpy of the state (p, T) that a block reports.
+double enthalpyAt(double p, double T) {
+    return hydrogen::hydrogenEnthalpy(hydrogen::densityFromPressure(p, T), T);
 }
 
 class Throttle : public ::testing::Test {
@@ -113,6 +149,7 @@ TEST_F(Throttle, FlagsSelectPath) {
     }
 }
 
+// Printed worked values of a 5 -> 20 MPa compression from 288.15 K.
 TEST_F(Throttle, CompressionWorkedValues) {
     const auto y = block(throttleInputs(1.0, 5e6, 0.0, 288.15, 2e7, 0.5));
     EXPECT_EQ(y[0], 2e7);
@@ -121,6 +158,20 @@ TEST_F(Throttle, CompressionWorkedValues) {
     EXPECT_EQ(y[3], 1.0);
     EXPECT_NEAR(y[4], 2.2859e-3, 5e-8);
     EXPECT_EQ(y[5], 2e7);
+}
+
+TEST_F(Throttle, CompressionFollowsItsFormulas) {
+    struct Case { double p1, T1, p2; };
+    for (Case c : {Case{5e6, 288.15, 2e7}, Case{1e6, 300.0, 3.5e6}, Case{20e6, 250.0, 45e6},
+                   Case{2e6, 330.0, 2.5e6}}) {
+        SCOPED_TRACE(testing::Message() << c.p1 << " Pa, " << c.T1 << " K -> " << c.p2 << " Pa");
+        const auto y = block(throttleInputs(1.0, c.p1, 0.0, c.T1, c.p2, 0.5));
+        const Compression e = expectedCompression(c.p1, c.T1, c.p2, 7.853981633974484e-4L, 0.7L);
+        EXPECT_TRUE(near(y[4], e.massFlow, 1e-8L)) << y[4] << " vs " << static_cast<double>(e.massFlow);
+        EXPECT_TRUE(near(y[2], e.power, 1e-8L)) << y[2] << " vs " << static_cast<double>(e.power);
+        // The outlet temperature is the one at p2 with the compressed enthalpy.
+        EXPECT_TRUE(near(enthalpyAt(c.p2, y[1]), e.h2, 1e-8L)) << y[1];
+    }
 }
 
 TEST_F(Throttle, CompressionWithoutPressureRise) {
@@ -150,6 +201,7 @@ protected:
     FlowBlock block{"Dessaro"};
 };
 
+// Printed worked values of a 5 -> 20 MPa compression from 288.15 K, 25 degC cooler.
 TEST_F(Compressor, WorkedValues) {
     struct Case { double eta, P, Q; };
     for (Case c : {Case{70.0, 67912.0, 62785.0}, Case{100.0, 47538.0, 42411.0}}) {
@@ -160,6 +212,32 @@ TEST_F(Compressor, WorkedValues) {
         EXPECT_EQ(y[3], 298.15);
         EXPECT_EQ(y[4], 1.0);
         EXPECT_EQ(y[5], 2e7);
+    }
+}
+
+TEST_F(Compressor, FollowsItsFormulas) {
+    struct Case { double stroke, bore, speed, eta, coolerC, T1, p1, p2; };
+    const Case cases[] = {
+        {0.1, 0.1, 10.0, 70.0, 25.0, 288.15, 5e6, 2e7},
+        {0.08, 0.12, 7.0, 85.0, 40.0, 300.0, 1e6, 3.5e6},
+        {0.15, 0.05, 25.0, 60.0, -20.0, 250.0, 20e6, 45e6},
+        // Cooler hotter than the compressed gas: the heat flow is still its magnitude.
+        {0.1, 0.1, 10.0, 90.0, 250.0, 288.15, 5e6, 6e6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p1 << " Pa, " << c.T1 << " K -> " << c.p2 << " Pa");
+        const auto y = block({1.0, c.stroke, c.bore, c.speed, c.eta, c.coolerC, c.T1, 0.5, 1.0, c.p1, c.p2});
+        const long double sweptVolumeRate = c.speed * (0.7853981633974483L * c.bore * c.bore * c.stroke);
+        const Compression e = expectedCompression(c.p1, c.T1, c.p2, sweptVolumeRate, c.eta / 100.0L);
+        const double Tc = 273.15 + c.coolerC;
+        const long double hCooled =
+            hydrogen::hydrogenEnthalpy(gastest::densityByBisection(c.p2, Tc, 0.0, 100.0), Tc);
+        EXPECT_TRUE(near(y[2], e.massFlow, 1e-8L)) << y[2] << " vs " << static_cast<double>(e.massFlow);
+        EXPECT_TRUE(near(y[0], e.power, 1e-8L)) << y[0] << " vs " << static_cast<double>(e.power);
+        EXPECT_TRUE(near(y[1], std::fabs((e.h2 - hCooled) * e.massFlow), 1e-8L)) << y[1];
+        EXPECT_EQ(y[3], Tc);
+        EXPECT_EQ(y[4], 1.0);
+        EXPECT_EQ(y[5], c.p2);
     }
 }
 
