@@ -39,6 +39,55 @@ TEST(FlagDispatch, StubsAndUndefinedFlagsSetTheErrorStatus) {
   EXPECT_FALSE(p.takeError().has_value());
 }
 
+// Every optional method a block does not define is named in its diagnostic; every
+// flag outside the protocol is invalid.
+TEST(FlagDispatch, UndefinedMethodsAreNamed) {
+  Plugin p = Plugin::load("Wendrel");
+  p.start();
+  const std::pair<int, const char*> named[] = {
+      {112, "CheckParameters"},       {113, "InputPortWidth"},         {114, "OutputPortWidth"},
+      {115, "InputPortSampleTime"},   {116, "OutputPortSampleTime"},   {120, "InputPortDataType"},
+      {121, "OutputPortDataType"},    {122, "InputPortComplex"},       {123, "OutputPortComplex"},
+      {126, "InputPortDimension"},    {127, "OutputPortDimension"},    {128, "InputPortFrameData"},
+      {131, "DefaultPortDimension"},  {132, "DefaultPortDataType"},    {133, "DefaultPortComplex"},
+      {142, "Dimension"},             {149, "PropagationPass"},        {150, "PropagationPass"},
+  };
+  for (const auto& [flag, part] : named) {
+    p.callFlag(flag);
+    auto e = p.takeError();
+    ASSERT_TRUE(e.has_value()) << flag;
+    EXPECT_EQ(e->id, "Simulink:SFunctions:SimStructUnexpectedFunctionCall") << flag;
+    ASSERT_EQ(e->args.size(), 1u) << flag;
+    EXPECT_EQ(e->args[0].rfind("mdl", 0), 0u) << flag << ": " << e->args[0];
+    EXPECT_NE(e->args[0].find(part), std::string::npos) << flag << ": " << e->args[0];
+  }
+  for (int flag : {0, 100, 102, 106, 109, 110, 118, 119, 124, 125, 129, 130, 134, 141, 143, 146, 147, 148, 154}) {
+    p.callFlag(flag);
+    auto e = p.takeError();
+    ASSERT_TRUE(e.has_value()) << flag;
+    EXPECT_EQ(e->id, "Simulink:SFunctions:SimStructInvalidFlagInSimulinkC") << flag;
+  }
+}
+
+// The flag argument is a double, truncated toward zero.
+TEST(FlagDispatch, FlagIsTruncated) {
+  Plugin p = Plugin::load("Corvanti2");
+  p.start();
+  auto call = [&](double flag) {
+    mxArray* plhs[2] = {nullptr, reinterpret_cast<mxArray*>(p.simStruct())};
+    mxArray* f = mxCreateDoubleScalar_800(flag);
+    mxArray* empty = mxCreateDoubleMatrix_800(0, 0, mxREAL);
+    const mxArray* prhs[4] = {empty, empty, empty, f};
+    p.callMexFunction(-1, plhs, 4, prhs);
+    mxDestroyArray_800(f);
+    mxDestroyArray_800(empty);
+  };
+  call(103.9);
+  auto e = p.takeError();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->id, "Simulink:SFunctions:SimStructNoMdlGetTimeOfNextVarHit");
+}
+
 // A host that calls the two stubs through the stored method table hears the same
 // diagnostics as through their flags.
 TEST(FlagDispatch, StoredStubsSetTheErrorStatus) {
@@ -73,24 +122,33 @@ TEST(FlagDispatch, SimStateFlagsNeedTheMethodsCompliance) {
 
 TEST(CommandLine, ArgumentErrorsRaiseExceptions) {
   Plugin p = Plugin::load("Corvanti3");
-  auto expectError = [&](int nlhs, std::vector<const mxArray*> prhs, const char* id) {
+  auto expectError = [&](int nlhs, std::vector<const mxArray*> prhs, const char* id,
+                         std::vector<std::string> args = {}) {
     mxArray* plhs[2] = {nullptr, nullptr};
     try {
       p.callMexFunction(nlhs, plhs, static_cast<int>(prhs.size()), prhs.data());
       ADD_FAILURE() << "no error for " << id;
     } catch (const msp::host::MexError& e) {
       EXPECT_EQ(e.id(), id);
+      if (!args.empty()) {
+        EXPECT_EQ(e.args(), args) << id;
+      }
     }
   };
   mxArray* zero = mxCreateDoubleScalar_800(0.0);
   mxArray* half = mxCreateDoubleScalar_800(0.5);
   mxArray* one = mxCreateDoubleScalar_800(1.0);
   mxArray* empty = mxCreateDoubleMatrix_800(0, 0, mxREAL);
-  expectError(1, {zero, empty, empty}, "Simulink:SFunctions:SimStructTooFewRHSArguments");
+  mxArray* zeros = mxCreateDoubleMatrix_800(1, 2, mxREAL);
+  mxArray* complexZero = mxCreateDoubleMatrix_800(1, 1, mxCOMPLEX);
+  mxArray* text = mxCreateString_800("0");
+  const char* notInteger = "Simulink:SFunctions:SimStructForthRHSArgIsNotInteger";
+  expectError(1, {zero, empty, empty}, "Simulink:SFunctions:SimStructTooFewRHSArguments",
+              {"MEX level2 S-function \"Corvanti3_msp\"", "4"});
   expectError(2, {zero, empty, empty, zero}, "Simulink:SFunctions:SimStructTooManyLHSArguments");
-  expectError(1, {zero, empty, empty, half}, "Simulink:SFunctions:SimStructForthRHSArgIsNotInteger");
+  for (const mxArray* flag : {half, zeros, complexZero, text, empty}) expectError(1, {zero, empty, empty, flag}, notInteger);
   expectError(1, {zero, empty, empty, one}, "Simulink:SFunctions:SimStructInvalidFlagPassedToSfcn");
-  for (mxArray* a : {zero, half, one, empty}) mxDestroyArray_800(a);
+  for (mxArray* a : {zero, half, one, empty, zeros, complexZero, text}) mxDestroyArray_800(a);
 }
 
 // The second argument of a command-line call, three rows of k columns: the
@@ -171,10 +229,37 @@ TEST(TaskIds, OutputsSkipTheStepForNoneAndConstantPass) {
   }
   p.periodicOutputUpdate(0);
   EXPECT_EQ(p.outputValues(), (std::vector<double>{0.0, 7.0}));
-  // Flag 104 passes 0 for any current task id but -2.
-  p.setInputs({1.0, 2.0});
-  p.outputs(3);
-  EXPECT_EQ(p.outputValues(), (std::vector<double>{1.0, 1.0}));
+  // Flag 104 passes 0 for any current task id but -2, the constant pass's -5 included.
+  struct Case {
+    int current;
+    std::vector<double> in, out;
+  };
+  for (const Case& c : {Case{3, {1.0, 2.0}, {1.0, 1.0}}, Case{TID_CONSTANT_PASS, {6.0, 6.0}, {0.0, 6.0}},
+                        Case{-1, {2.0, 3.0}, {1.0, 2.0}}}) {
+    p.setInputs(c.in);
+    p.outputs(c.current);
+    EXPECT_EQ(p.outputValues(), c.out) << c.current;
+  }
+}
+
+// Optimisation options 1 and 2 mark an input as reusable, which the block may not read.
+TEST(TaskIds, ReusableInputSignalRaises) {
+  Plugin p = Plugin::load("Corvanti3");
+  p.start();
+  for (uint32_t options : {0u, 1u, 2u, 3u}) {
+    PortRecord& in = p.simStruct()->inputs[1];
+    in.attributes = (in.attributes & ~(3u << 1)) | (options << 1);
+    std::string raised;
+    try {
+      p.outputs(0);
+    } catch (const msp::host::MexError& e) {
+      raised = e.id();
+    }
+    EXPECT_EQ(raised, options == 1u || options == 2u
+                          ? "Simulink:SFunctions:SimStructLevel2InvalidAccessToReusableInputSignal"
+                          : "")
+        << "options " << options;
+  }
 }
 
 TEST(TaskIds, MissingInputSignalRaisesEvenWithoutAStep) {

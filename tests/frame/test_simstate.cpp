@@ -1,6 +1,7 @@
 // Saving and restoring the simulation state, and refusing saved states of the wrong shape.
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "host_fixture.hpp"
 
@@ -35,7 +36,8 @@ TEST(SimState, StatelessBlockSavesOnlyTheNextHit) {
 TEST(SimState, TaskIdIsTruncatedTowardZero) {
   Plugin p = Plugin::load("Corvanti3");
   p.start();
-  for (auto [saved, restored] : {std::pair{2.9, 2}, std::pair{-2.9, -2}}) {
+  for (auto [saved, restored] : {std::pair{2.9, 2}, std::pair{-2.9, -2}, std::pair{-2147483648.0, INT32_MIN},
+                                 std::pair{-2147483648.5, INT32_MIN}, std::pair{2147483647.9, INT32_MAX}}) {
     mxArray* st = p.saveState();
     mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(saved));
     p.restoreState(st);
@@ -56,27 +58,60 @@ TEST(SimState, StatelessRecordIsUntouchedByWhateverTheFieldHolds) {
   mxDestroyArray_800(st);
 }
 
-// Restoring gives back the record byte for byte, so the block continues as it would have.
+// A block's signals and states: the part of the record before rtctx, which is
+// what a saved state carries.
+std::vector<unsigned char> signalsAndStates(const Plugin& p) {
+  auto* info = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
+  const auto rtctx = static_cast<size_t>(reinterpret_cast<const unsigned char*>(info) - 8 -
+                                         static_cast<const unsigned char*>(p.record()));
+  return recordBytes(p, 0, rtctx);
+}
+
+struct RoundTrip {
+  const char* block;
+  std::vector<std::vector<double>> before;  // steps up to the save
+  std::vector<double> probe;                // the step right after the save, and again after the restore
+  std::vector<std::vector<double>> after;   // steps that move every saved double away
+  std::vector<double> probeOutputs;         // the probe's outputs from the saved point
+  std::optional<double> presetState;        // written into the first state before the steps
+};
+
+// Save, step on until every double of rtb and rtdw differs, restore: the record
+// comes back byte for byte, and the next step gives what it gave from the saved point.
 TEST(SimState, StatefulRecordRoundTrip) {
-  for (const char* block : {"Wendrel", "Xantiro", "Yselmo", "Ulmoris"}) {
-    Plugin p = Plugin::load(block);
-    p.setStepSize(0.1);
+  const RoundTrip cases[] = {
+      // Unlatched at the save (sum 0, latch 0); latched and summing afterwards.
+      {"Wendrel", {{5, 1, 4, 10}}, {5, 1, 4, 10}, {{5, 1, 5, 10}, {5, 1, 4, 10}}, {0, 0}, {}},
+      // Running with sum 2 at the save; sum 6 afterwards, which the limit 4 of the probe would stop.
+      {"Xantiro", {{2, 1, 1, 10, 1}, {2, 1, 1, 10, 1}}, {0, 1, 1, 4, 1}, {{2, 1, 1, 10, 1}, {2, 1, 1, 10, 1}, {2, 1, 1, 10, 1}}, {1}, {}},
+      // Latch stored and held at the save; cleared by the disable afterwards.
+      {"Yselmo", {{1, 0, 1}, {0, 1, 1}}, {0, 1, 1}, {{0, 1, 0}, {0, 1, 0}}, {0}, {}},
+      // Held output 2.5 at the save; a blocking flag clears it afterwards.
+      // Its state leaves 0.0 only from outside the block.
+      {"Ulmoris", {}, {0, 0, 0, 0, 0, 0, 0}, {{0, 0, 0, 0, 1, 0, 0}}, {0, 2.5}, 2.5},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.block);
+    Plugin p = Plugin::load(c.block);
+    p.setStepSize(0.2);  // every step a hit of the 0.2 s rate
     p.start();
-    const std::vector<double> in(static_cast<size_t>(p.inputCount()), 1.0);
-    p.step(in);
-    p.step(in);
-    const size_t n = p.recordSize();
-    auto saved = recordBytes(p, 0, n);
+    if (c.presetState)
+      *static_cast<double*>(static_cast<const msp::DataMapInfo*>(p.dataMapInfo())->dataAddress[0]) = *c.presetState;
+    for (const auto& in : c.before) p.step(in);
+    const auto saved = signalsAndStates(p);
     mxArray* st = p.saveState();
-    auto next = p.step(in);
-    p.step(in);
+    EXPECT_EQ(p.step(c.probe), c.probeOutputs);
+    for (const auto& in : c.after) p.step(in);
+    const auto moved = signalsAndStates(p);
+    ASSERT_EQ(moved.size(), saved.size());
+    for (size_t d = 0; d < saved.size(); d += 8)
+      ASSERT_NE(std::vector<unsigned char>(moved.begin() + d, moved.begin() + d + 8),
+                std::vector<unsigned char>(saved.begin() + d, saved.begin() + d + 8))
+          << "double " << d / 8 << " did not move";
     p.restoreState(st);
-    EXPECT_FALSE(p.takeError().has_value()) << block;
-    // rtctx is neither saved nor restored; compare the signal and state parts.
-    auto* info = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
-    size_t rtctx = static_cast<size_t>(reinterpret_cast<const unsigned char*>(info) - 8 -
-                                       static_cast<const unsigned char*>(p.record()));
-    EXPECT_EQ(recordBytes(p, 0, rtctx), std::vector<unsigned char>(saved.begin(), saved.begin() + rtctx)) << block;
+    EXPECT_FALSE(p.takeError().has_value());
+    EXPECT_EQ(signalsAndStates(p), saved);
+    EXPECT_EQ(p.step(c.probe), c.probeOutputs);
     mxDestroyArray_800(st);
   }
 }
@@ -162,6 +197,11 @@ TEST(SimState, MalformedStatesAreRefused) {
       {"tNext missing", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 3, nullptr); }},
       {"tNextTid NaN", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(NAN)); }},
       {"tNextTid huge", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(3e9)); }},
+      {"tNextTid 2^31", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(2147483648.0)); }},
+      {"tNextTid below int32", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(-3e9)); }},
+      {"tNextTid -2^31 - 1", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(-2147483649.0)); }},
+      {"tNext complex", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 3, mxCreateDoubleMatrix_800(1, 1, mxCOMPLEX)); }},
+      {"tNextTid a row", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleMatrix_800(1, 2, mxREAL)); }},
       {"tNext a string", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 3, mxCreateString_800("1")); }},
   };
   for (const auto& [what, mutate] : cases) {

@@ -190,6 +190,37 @@ TEST(Yselmo, NegativeDelayTaskLoadsAndStoresEveryMajorStep) {
   EXPECT_EQ(p.step({0.0, 1.0, 1.0})[0], 0.0);  // t 0.05: not a 0.2 s hit, still loaded
   p.step({0.0, 1.0, 0.0});                      // disabled: clears at once
   EXPECT_EQ(stateAt(p, 0), 0.0);
+  // Still only in major steps: a minor step neither loads nor stores.
+  p.step({1.0, 0.0, 1.0});
+  ASSERT_EQ(stateAt(p, 0), 1.0);
+  p.setMajorStep(false);
+  p.setInputs({0.0, 1.0, 0.0});
+  p.outputs(0);
+  p.update();
+  EXPECT_EQ(stateAt(p, 0), 1.0);
+  p.setInputs({0.0, 1.0, 1.0});
+  p.outputs(0);
+  EXPECT_EQ(rtb(p)[0], 0.0);  // the held copy keeps the 0 loaded before the latch was stored
+  EXPECT_EQ(p.outputValues()[0], 1.0);
+}
+
+// The periodic output update runs the step and the update only for task id 0.
+TEST(Yselmo, PeriodicOutputUpdateOnlyForTaskZero) {
+  Plugin p = Plugin::load("Yselmo");
+  p.start();
+  p.setTime(0.2);
+  p.setInputs({1.0, 0.0, 1.0});
+  static_cast<double*>(p.simStruct()->outputs[0].signal)[0] = 7.0;
+  for (int tid : {1, 2, -1, TID_NONE, TID_CONSTANT_PASS}) {
+    p.periodicOutputUpdate(tid);
+    EXPECT_EQ(p.outputValues()[0], 7.0) << tid;
+    EXPECT_EQ(rtb(p)[1], 0.0) << tid;
+    EXPECT_EQ(stateAt(p, 0), 0.0) << tid;
+  }
+  p.periodicOutputUpdate(0);
+  EXPECT_EQ(p.outputValues()[0], 0.0);
+  EXPECT_EQ(rtb(p)[1], 1.0);
+  EXPECT_EQ(stateAt(p, 0), 1.0);  // stored without a separate update
 }
 
 TEST(Yselmo, WindowEndsAtOneDay) {
