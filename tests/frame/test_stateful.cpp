@@ -245,6 +245,27 @@ TEST(Yselmo, WindowEndsAtOneDay) {
   EXPECT_EQ(rtb(p)[1], 0.5);
 }
 
+// The window is judged on the time of the task that serves the base rate, not
+// on that of the 0.2 s rate.
+TEST(Yselmo, WindowUsesTheBaseRateTaskTime) {
+  Plugin p = Plugin::load("Yselmo");
+  p.start();
+  SimStruct* S = p.simStruct();
+  p.setTime(100.0);
+  struct Case {
+    int32_t baseTask;  // the task of sample time 0
+    double out;
+  };
+  for (const Case c : {Case{0, 0.0}, Case{1, 1.0}}) {
+    S->taskIds[0] = c.baseTask;
+    S->mdlInfo->taskTimes[0] = 100.0;
+    S->mdlInfo->taskTimes[1] = 86400.0;
+    p.setInputs({1.0, 0.0, 1.0});
+    p.outputs(0);
+    EXPECT_EQ(p.outputValues()[0], c.out) << "base task " << c.baseTask;
+  }
+}
+
 TEST(Wendrel, LatchAndSum) {
   Plugin p = Plugin::load("Wendrel");
   p.start();
