@@ -47,6 +47,9 @@ TEST(FrictionFactor, NanReynoldsTakesColebrookWhiteOnce) {
     int n = -1;
     EXPECT_TRUE(std::isnan(blocks::darcyFrictionFactor(nan, 1e-4, &n)));
     EXPECT_EQ(n, 1);
+    // Re = 2000 already takes the blend, whose Moody part a NaN roughness spoils.
+    EXPECT_TRUE(std::isnan(blocks::darcyFrictionFactor(2000.0, nan)));
+    EXPECT_EQ(blocks::darcyFrictionFactor(1999.0, nan), 64.0 / 1999.0);
 }
 
 TEST(FrictionFactor, RoughnessAtSingularityEndsOnNanChange) {
