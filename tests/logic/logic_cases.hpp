@@ -114,6 +114,8 @@ inline std::vector<Case> phaseCases() {
         {"NaN phase-1 end", phaseIn(5.0, 5.0, 0.0, 1.0, 1.0, nan), {0.0, 0.0, 0.0, 0.0, 1.0, 1.0}},
         {"level 0, condition holds: no restart", phaseIn(20.0, 0.0, 0.0, 1.0, 1.0),
          {11.0, 1.0, 0.0, 0.0, 0.0, 1.0}},
+        {"level -inf, condition holds: no restart", phaseIn(20.0, -inf, 0.0, 1.0, 1.0),
+         {11.0, 1.0, 0.0, 0.0, 0.0, 1.0}},
         {"level -0, condition fails: restart", phaseIn(20.0, -0.0, 1.0, 1.0, 2.0),
          {44.0, 1.0, 1.0, 0.0, 0.0, 0.0}},
         {"-0 counts as 0 in the condition", phaseIn(20.0, 0.0, -0.0, 1.0, 1.0),
@@ -181,6 +183,10 @@ inline std::vector<Case> rampCases() {
         {"offset flag with r = inf", rampIn(50.0, 1.0, 0.0, inf), {nan, inf, 20.0, 5.0}},
         {"term flag with NaN extra term", rampIn(50.0, 0.0, 1.0, 100.0, nan), {nan, 10.0, 20.0, nan}},
         {"x = -inf", rampIn(-inf), {inf, 10.0, 20.0, 5.0}},
+        // 0.1 + (((1.0 - 0.1) - 0.45) - 0.3) * 3.0 rounded step by step as written gives the
+        // double nearest 0.55; regrouping the threshold or the ramp lands an ulp or two off.
+        {"rounding follows the written grouping", {0.3, 3.0, 1.0, 0.1, 0.0, 0.0, 300.0, 0.1, 0.45, 3.0},
+         {0.55, 0.1, 0.1, 0.45}},
     };
 }
 
@@ -439,6 +445,157 @@ inline std::vector<Case> checkGateCases() {
         {"1 blocks", {1.0, 2.5}, {0.0}},
         {"NaN flow passes", {0.0, nan}, {nan}},
         {"ports: (2.5, 0) is blocked", {2.5, 0.0}, {0.0}},
+    };
+}
+
+// ---------------------------------------------------------------- inequality flags and locks
+// in: watched, previous; out: flag, copy
+inline std::vector<Case> inequalityFlagCases() {
+    return {
+        {"equal", {5.0, 5.0}, {0.0, 5.0}},
+        {"different", {5.0, 4.0}, {1.0, 5.0}},
+        {"0 equals -0", {0.0, -0.0}, {0.0, 0.0}},
+        {"-0 is copied as it is", {-0.0, 0.0}, {0.0, -0.0}},
+        {"equal infinities", {inf, inf}, {0.0, inf}},
+        {"opposite infinities", {-inf, inf}, {1.0, -inf}},
+        {"NaN on both", {nan, nan}, {1.0, nan}},
+        {"NaN watched", {nan, 3.0}, {1.0, nan}},
+        {"NaN previous", {3.0, nan}, {1.0, 3.0}},
+        {"one ulp apart", {1.0, std::nextafter(1.0, 2.0)}, {1.0, 1.0}},
+    };
+}
+
+inline std::vector<Run> inequalityFlagRuns() {
+    // The copy returns on input 1: the flag marks each step in which input 0 changed.
+    return {
+        {"flag on change", {5.0, 5.0}, {{1, 1}},
+         {{}, {{0, 5.0}}, {{0, 6.0}}, {{0, 6.0}}, {{0, nan}}, {{0, nan}}},
+         {{0.0, 5.0}, {0.0, 5.0}, {1.0, 6.0}, {0.0, 6.0}, {1.0, nan}, {1.0, nan}}},
+    };
+}
+
+// in: value, lock flag; out: value or 1.0
+inline std::vector<Case> lockCases() {
+    return {
+        {"locked", {0.3, 1.0}, {1.0}},
+        {"locked NaN", {nan, 1.0}, {1.0}},
+        {"unlocked", {0.3, 0.0}, {0.3}},
+        {"2.0 does not lock", {0.3, 2.0}, {0.3}},
+        {"just below 1.0 does not lock", {0.3, std::nextafter(1.0, 0.0)}, {0.3}},
+        {"+inf does not lock", {0.3, inf}, {0.3}},
+        {"NaN does not lock", {0.3, nan}, {0.3}},
+        {"NaN passes unlocked", {nan, 0.0}, {nan}},
+        {"-0 passes unlocked", {-0.0, -0.0}, {-0.0}},
+    };
+}
+
+// ---------------------------------------------------------------- blocks with own states
+// Each row gives the inputs, then the stored states before the step (Yselmo: the time
+// of a 0.2 s hit first); out: the outputs, then the stored states after the update.
+
+// Ulmoris: inputs 0..6, held output; out: 0, gated, held output
+inline Values gateStateIn(double b2, double b4, double b5, double held) {
+    return {1.0, 1.0, b2, 1.0, b4, b5, 1.0, held};
+}
+
+inline std::vector<Case> compressorGateCases() {
+    return {
+        {"initial state stays 0", gateStateIn(0.0, 0.0, 0.0, 0.0), {0.0, 0.0, 0.0}},
+        {"held value passes, unread inputs at 1", gateStateIn(0.0, 0.0, 0.0, 2.5), {0.0, 2.5, 2.5}},
+        {"input 2 blocks", gateStateIn(1.0, 0.0, 0.0, 2.5), {0.0, 0.0, 0.0}},
+        {"input 4 blocks", gateStateIn(0.0, 1.0, 0.0, 2.5), {0.0, 0.0, 0.0}},
+        {"input 5 blocks", gateStateIn(0.0, 0.0, 1.0, 2.5), {0.0, 0.0, 0.0}},
+        {"NaN, 0.5 and 2.0 do not block", gateStateIn(nan, 0.5, 2.0, 2.5), {0.0, 2.5, 2.5}},
+        {"NaN held value passes", gateStateIn(0.0, 0.0, 0.0, nan), {0.0, nan, nan}},
+    };
+}
+
+inline std::vector<Run> compressorGateRuns() {
+    return {
+        {"restored value held until blocked once", gateStateIn(0.0, 0.0, 0.0, 2.5), {{2, 7}},
+         {{}, {}, {{4, 1.0}}, {{4, 0.0}}, {}},
+         {{0.0, 2.5, 2.5}, {0.0, 2.5, 2.5}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}}},
+    };
+}
+
+// Wendrel: threshold, increment, value, limit, timerSum, latchState;
+// out: trigger, previous latch, timerSum, latchState
+inline std::vector<Case> resetLatchTimerCases() {
+    return {
+        {"value at the threshold sets", {5.0, 1.0, 5.0, 10.0, 1.0, 0.0}, {1.0, 0.0, 2.0, 1.0}},
+        {"below the threshold, not latched", {5.0, 1.0, 4.0, 10.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 0.0}},
+        {"latched, below the threshold", {5.0, 1.0, 4.0, 10.0, 2.0, 1.0}, {1.0, 1.0, 3.0, 1.0}},
+        {"sum reaches the limit", {5.0, 1.0, 4.0, 3.0, 2.0, 1.0}, {0.0, 1.0, 3.0, 1.0}},
+        {"sum just below the limit", {5.0, 1.0, 4.0, std::nextafter(3.0, 4.0), 2.0, 1.0}, {1.0, 1.0, 3.0, 1.0}},
+        {"NaN limit keeps the trigger", {5.0, 1.0, 6.0, nan, 2.0, 1.0}, {1.0, 1.0, 3.0, 1.0}},
+        {"NaN threshold never sets", {nan, 1.0, 6.0, 10.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 0.0}},
+        {"NaN value never sets", {5.0, 1.0, nan, 10.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 0.0}},
+        {"latch 0.5 is not set", {5.0, 1.0, 4.0, 10.0, 2.0, 0.5}, {0.0, 0.5, 0.0, 0.0}},
+        {"NaN latch is not set", {5.0, 1.0, 4.0, 10.0, 2.0, nan}, {0.0, nan, 0.0, 0.0}},
+        {"NaN sum never reaches the limit", {5.0, 1.0, 4.0, 3.0, nan, 1.0}, {1.0, 1.0, nan, 1.0}},
+    };
+}
+
+inline std::vector<Run> resetLatchTimerRuns() {
+    // From the initial states (1.0, 0.0); increment 1.0, limit 3.0.
+    return {
+        {"latch sets in the third step", {5.0, 1.0, 4.0, 3.0, 1.0, 0.0}, {{2, 4}, {3, 5}},
+         {{}, {}, {{2, 5.0}}, {{2, 4.0}}, {}, {}},
+         {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, {1.0, 0.0, 1.0, 1.0}, {1.0, 1.0, 2.0, 1.0},
+          {0.0, 1.0, 3.0, 1.0}, {0.0, 1.0, 4.0, 1.0}}},
+        {"latch sets in the first step", {5.0, 1.0, 5.0, 3.0, 1.0, 0.0}, {{2, 4}, {3, 5}}, {},
+         {{1.0, 0.0, 2.0, 1.0}, {0.0, 1.0, 3.0, 1.0}, {0.0, 1.0, 4.0, 1.0}}},
+    };
+}
+
+// Xantiro: value, increment, threshold, limit, enable, timerSum; out: running, timerSum
+inline std::vector<Case> tankResetTimerCases() {
+    return {
+        {"value at the threshold starts", {1.0, 1.0, 1.0, 3.0, 1.0, 0.0}, {1.0, 1.0}},
+        {"value below, enabled 1: idle", {0.0, 1.0, 1.0, 3.0, 1.0, 0.0}, {0.0, 0.0}},
+        {"enable 0 starts", {0.0, 1.0, 1.0, 3.0, 0.0, 0.0}, {1.0, 1.0}},
+        {"enable -0 starts", {0.0, 1.0, 1.0, 3.0, -0.0, 0.0}, {1.0, 1.0}},
+        {"NaN enable: idle", {0.0, 1.0, 1.0, 3.0, nan, 0.0}, {0.0, 0.0}},
+        {"NaN value: idle", {nan, 1.0, 1.0, 3.0, 1.0, 0.0}, {0.0, 0.0}},
+        {"-0 sum: idle", {0.0, 1.0, 1.0, 3.0, 1.0, -0.0}, {0.0, 0.0}},
+        {"running sum goes on", {0.0, 1.0, 1.0, 3.0, 1.0, 1.0}, {1.0, 2.0}},
+        {"sum reaches the limit", {0.0, 1.0, 1.0, 3.0, 1.0, 2.0}, {0.0, 0.0}},
+        {"sum just below the limit", {0.0, 1.0, 1.0, std::nextafter(3.0, 4.0), 1.0, 2.0}, {1.0, 3.0}},
+        {"NaN sum runs on", {0.0, 1.0, 1.0, 3.0, 1.0, nan}, {1.0, nan}},
+        {"NaN limit runs on", {2.0, 1.0, 1.0, nan, 1.0, 0.0}, {1.0, 1.0}},
+        {"zero increment, positive limit", {2.0, 0.0, 1.0, 0.5, 1.0, 0.0}, {1.0, 0.0}},
+        {"zero increment, zero limit", {2.0, 0.0, 1.0, 0.0, 1.0, 0.0}, {0.0, 0.0}},
+    };
+}
+
+inline std::vector<Run> tankResetTimerRuns() {
+    // Increment 1.0, limit 3.0.
+    return {
+        {"start held: bursts of two", {2.0, 1.0, 1.0, 3.0, 1.0, 0.0}, {{1, 5}}, {},
+         {{1.0, 1.0}, {1.0, 2.0}, {0.0, 0.0}, {1.0, 1.0}, {1.0, 2.0}, {0.0, 0.0}}},
+        {"runs to the limit once started", {2.0, 1.0, 1.0, 3.0, 1.0, 0.0}, {{1, 5}}, {{}, {{0, 0.0}}},
+         {{1.0, 1.0}, {1.0, 2.0}, {0.0, 0.0}, {0.0, 0.0}}},
+    };
+}
+
+// Yselmo: compared value, threshold, enable, time of a 0.2 s hit, stored latch;
+// out: trigger, stored latch
+inline std::vector<Case> fuellingTriggerCases() {
+    return {
+        {"disabled", {1.0, 0.0, 0.0, 100.0, 1.0}, {1.0, 0.0}},
+        {"NaN enable clears", {0.0, 1.0, nan, 100.0, 1.0}, {1.0, 0.0}},
+        {"enable 0.5 clears", {0.0, 1.0, 0.5, 100.0, 1.0}, {1.0, 0.0}},
+        {"value at the threshold sets", {1.0, 1.0, 1.0, 100.0, 0.0}, {0.0, 1.0}},
+        {"value below: stored latch holds", {0.0, 1.0, 1.0, 100.0, 1.0}, {0.0, 1.0}},
+        {"value below, no latch", {0.0, 1.0, 1.0, 100.0, 0.0}, {1.0, 0.0}},
+        {"NaN value sets nothing", {nan, 1.0, 1.0, 100.0, 0.0}, {1.0, 0.0}},
+        {"NaN threshold, stored latch holds", {1.0, nan, 1.0, 100.0, 1.0}, {0.0, 1.0}},
+        {"just before one day", {0.0, 1.0, 1.0, 86399.8, 1.0}, {0.0, 1.0}},
+        {"one day releases the stored latch", {0.0, 1.0, 1.0, 86400.0, 1.0}, {1.0, 0.0}},
+        {"one day releases a new setting", {1.0, 0.0, 1.0, 86400.0, 0.0}, {1.0, 0.0}},
+        {"restored 0.5 passes", {0.0, 1.0, 1.0, 100.0, 0.5}, {1.0, 0.5}},
+        {"restored 0.5 passes after one day", {0.0, 1.0, 1.0, 86400.0, 0.5}, {1.0, 0.5}},
+        {"restored 0.5, value at the threshold", {2.0, 2.0, 1.0, 100.0, 0.5}, {0.0, 1.0}},
     };
 }
 

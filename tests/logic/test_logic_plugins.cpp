@@ -1,5 +1,6 @@
-// The sixteen control-logic deliverables driven through the stand-in host: their
-// frame rows, the case tables and fed-back runs, and the task-id and port rules.
+// The control-logic deliverables driven through the stand-in host: their frame rows,
+// the case tables and fed-back runs, and the task-id and port rules; the blocks with
+// states of their own on their case tables, runs and initial states.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,11 @@ const std::vector<Row>& rows() {
         {"Belquan", 3, 3, false, all(3), 4, 39, 2, tankOutletGateCases, noRuns},
         {"Hiloran", 2, 1, true, all(2), 3, 40, -1, outletGateCases, noRuns},
         {"Ivrenko", 2, 1, true, all(2), 3, 40, -1, checkGateCases, noRuns},
+        {"Corvanti2", 2, 2, true, all(2), 3, 40, -1, inequalityFlagCases, inequalityFlagRuns},
+        {"Dulmesk", 2, 2, true, all(2), 3, 40, -1, inequalityFlagCases, inequalityFlagRuns},
+        {"Ervanto", 2, 2, true, all(2), 3, 40, -1, inequalityFlagCases, inequalityFlagRuns},
+        {"Corvanti3", 2, 1, false, all(2), 3, 39, -1, lockCases, noRuns},
+        {"Corvanti1", 2, 1, false, all(2), 3, 39, -1, lockCases, noRuns},
     };
     return r;
 }
@@ -203,6 +209,86 @@ TEST_P(FedBackDeliverable, RunsWithOutputsFedBack) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, FedBackDeliverable, ::testing::ValuesIn(fedBackRows()),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.block); });
+
+// The blocks with states of their own. Case rows carry the stored states after the
+// inputs (Yselmo: the time of a 0.2 s hit first) and expect them, as the update
+// leaves them, after the outputs.
+struct StatefulRow {
+    const char* block;
+    int inputs;
+    bool timed;
+    Values initial;
+    std::vector<Case> (*cases)();
+    std::vector<Run> (*runs)();
+};
+
+void PrintTo(const StatefulRow& row, std::ostream* os) { *os << row.block; }
+
+const std::vector<StatefulRow>& statefulRows() {
+    static const std::vector<StatefulRow> r{
+        {"Ulmoris", 7, false, {0.0}, compressorGateCases, compressorGateRuns},
+        {"Wendrel", 4, false, {1.0, 0.0}, resetLatchTimerCases, resetLatchTimerRuns},
+        {"Xantiro", 5, false, {0.0}, tankResetTimerCases, tankResetTimerRuns},
+        {"Yselmo", 3, true, {0.0}, fuellingTriggerCases, noRuns},
+    };
+    return r;
+}
+
+double* stateAt(const Plugin& p, std::size_t k) {
+    const auto* info = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
+    return static_cast<double*>(info->dataAddress[k]);
+}
+
+Values states(const Plugin& p, std::size_t count) {
+    Values v;
+    for (std::size_t k = 0; k < count; ++k) v.push_back(*stateAt(p, k));
+    return v;
+}
+
+// One major step at the row's time: the stored states are put in, then outputs and update.
+Stepper withStates(Plugin& p, const StatefulRow& row) {
+    return [&p, &row](const Values& in) {
+        const auto n = static_cast<std::size_t>(row.inputs);
+        const std::size_t first = n + (row.timed ? 1 : 0);
+        for (std::size_t k = 0; k < row.initial.size(); ++k) *stateAt(p, k) = in[first + k];
+        p.setInputs(Values(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n)));
+        p.setTime(row.timed ? in[n] : 0.0);
+        p.setMajorStep(true);
+        p.outputs(0);
+        p.update();
+        Values out = p.outputValues();
+        for (double s : states(p, row.initial.size())) out.push_back(s);
+        return out;
+    };
+}
+
+class StatefulLogicDeliverable : public ::testing::TestWithParam<StatefulRow> {};
+
+TEST_P(StatefulLogicDeliverable, FollowsItsCaseTableAndRuns) {
+    const StatefulRow& row = GetParam();
+    Plugin p = Plugin::load(row.block);
+    p.start();
+    checkCases(withStates(p, row), row.cases());
+    checkRuns(withStates(p, row), row.runs());
+    EXPECT_FALSE(p.takeError().has_value());
+    p.terminate();
+}
+
+TEST_P(StatefulLogicDeliverable, StartsAndResetsToItsInitialStates) {
+    const StatefulRow& row = GetParam();
+    Plugin p = Plugin::load(row.block);
+    p.start();
+    EXPECT_TRUE(sameValues(states(p, row.initial.size()), row.initial)) << "after start";
+    for (std::size_t k = 0; k < row.initial.size(); ++k) *stateAt(p, k) = 7.0;
+    p.reset();
+    EXPECT_TRUE(sameValues(states(p, row.initial.size()), row.initial)) << "after reset";
+    p.terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, StatefulLogicDeliverable, ::testing::ValuesIn(statefulRows()),
+                         [](const ::testing::TestParamInfo<StatefulRow>& info) {
+                             return std::string(info.param.block);
+                         });
 
 TEST(LogicDeliverables, ChecksumsDifferBetweenBlocks) {
     std::set<std::vector<uint32_t>> simState;

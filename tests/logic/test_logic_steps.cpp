@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "blocks/logic/flags.hpp"
 #include "blocks/logic/gates.hpp"
 #include "blocks/logic/phase.hpp"
 #include "blocks/logic/ramp.hpp"
 #include "blocks/logic/reset.hpp"
 #include "blocks/logic/switchover.hpp"
 #include "blocks/logic/timer.hpp"
+#include "blocks/logic/timers_own_state.hpp"
 #include "logic_cases.hpp"
 
 namespace {
@@ -99,6 +101,58 @@ TEST(LogicSteps, SelectionStagesAndGates) {
                outletGateCases());
     checkCases(direct(2, 1, [](const double* u, double* y) { blocks::Ivrenko(&u[0], &u[1], &y[0]); }),
                checkGateCases());
+}
+
+TEST(LogicSteps, InequalityFlagsAndLocks) {
+    const Stepper flag = direct(2, 2, [](const double* u, double* y) {
+        blocks::inequalityFlag(&u[0], &u[1], &y[0], &y[1]);
+    });
+    checkCases(flag, inequalityFlagCases());
+    checkRuns(flag, inequalityFlagRuns());
+    checkCases(direct(2, 1, [](const double* u, double* y) { blocks::lock(&u[0], &u[1], &y[0]); }), lockCases());
+}
+
+// The stored states come in after the inputs; the next values the step leaves for
+// the update go out after the outputs. rtb starts with a marker, so that a next
+// value the step forgets, or a read of a stale one, shows.
+TEST(LogicSteps, BlocksWithOwnStates) {
+    constexpr double marker = -12345.0;
+    // Ulmoris: the update stores output 1.
+    const Stepper gate = direct(8, 3, [](const double* u, double* y) {
+        double rtdw[1] = {u[7]};
+        blocks::Ulmoris(&u[2], &u[4], &u[5], &y[0], &y[1], rtdw);
+        y[2] = y[1];
+    });
+    checkCases(gate, compressorGateCases());
+    checkRuns(gate, compressorGateRuns());
+
+    const Stepper latchTimer = direct(6, 4, [](const double* u, double* y) {
+        const double rtdw[2] = {u[4], u[5]};
+        double rtb[2] = {marker, marker};
+        blocks::Wendrel(&u[0], &u[1], &u[2], &u[3], &y[0], &y[1], rtb, rtdw);
+        y[2] = rtb[0];
+        y[3] = rtb[1];
+    });
+    checkCases(latchTimer, resetLatchTimerCases());
+    checkRuns(latchTimer, resetLatchTimerRuns());
+
+    const Stepper resetTimer = direct(6, 2, [](const double* u, double* y) {
+        const double rtdw[1] = {u[5]};
+        double rtb[1] = {marker};
+        blocks::Xantiro(&u[0], &u[1], &u[2], &u[3], &u[4], &y[0], rtb, rtdw);
+        y[1] = rtb[0];
+    });
+    checkCases(resetTimer, tankResetTimerCases());
+    checkRuns(resetTimer, tankResetTimerRuns());
+
+    // Yselmo at a hit of its slow rate: the held copy is the stored latch.
+    checkCases(direct(5, 2,
+                      [](const double* u, double* y) {
+                          double rtb[2] = {u[4], marker};
+                          blocks::Yselmo(u[3], &u[0], &u[1], &u[2], &y[0], rtb);
+                          y[1] = rtb[1];
+                      }),
+               fuellingTriggerCases());
 }
 
 }  // namespace
