@@ -291,6 +291,7 @@ TEST(RuntimeRecord, ContextTaskIdsAndSystemRan) {
       {"Corvanti2", 2, {2, 7, 7}},  // PC: the base task id after entry 0
       {"Corvanti3", -2, {0, 0, 0}},
       {"Corvanti2", -2, {0, 7, 7}},
+      {"Corvanti2", -5, {-5, 7, 7}},  // only -2 is taken as 0
   };
   for (const ContextCase& c : cases) {
     HostScript s;

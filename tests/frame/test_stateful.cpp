@@ -179,29 +179,41 @@ TEST(Yselmo, MinorStepsNeitherLoadNorStore) {
   EXPECT_EQ(rtb(p)[0], 0.0);
 }
 
-TEST(Yselmo, NegativeDelayTaskLoadsAndStoresEveryMajorStep) {
-  HostScript s;
-  s.topTids[1] = -1;
-  Plugin p = Plugin::load("Yselmo", s);
-  p.setStepSize(0.05);
-  p.start();
-  p.step({1.0, 0.0, 1.0});  // t 0
-  EXPECT_EQ(stateAt(p, 0), 1.0);
-  EXPECT_EQ(p.step({0.0, 1.0, 1.0})[0], 0.0);  // t 0.05: not a 0.2 s hit, still loaded
-  p.step({0.0, 1.0, 0.0});                      // disabled: clears at once
-  EXPECT_EQ(stateAt(p, 0), 0.0);
-  // Still only in major steps: a minor step neither loads nor stores.
-  p.step({1.0, 0.0, 1.0});
-  ASSERT_EQ(stateAt(p, 0), 1.0);
-  p.setMajorStep(false);
-  p.setInputs({0.0, 1.0, 0.0});
-  p.outputs(0);
-  p.update();
-  EXPECT_EQ(stateAt(p, 0), 1.0);
-  p.setInputs({0.0, 1.0, 1.0});
-  p.outputs(0);
-  EXPECT_EQ(rtb(p)[0], 0.0);  // the held copy keeps the 0 loaded before the latch was stored
-  EXPECT_EQ(p.outputValues()[0], 1.0);
+// A delay word that names no valid task (negative, not below the sample-time
+// count, or mapped to a task beyond the root's count) loads and stores in every
+// major step, and still never in a minor one.
+TEST(Yselmo, InvalidDelayTaskLoadsAndStoresEveryMajorStep) {
+  struct Case {
+    const char* what;
+    int delayWord;
+    int taskSlot, task;  // entry of the host's task-id array to rewrite (-1: none)
+  };
+  for (const Case& c : {Case{"negative", -1, -1, 0}, Case{"the sample-time count", 2, 2, 1},
+                        Case{"mapped to the root's count", 1, 1, 2}}) {
+    SCOPED_TRACE(c.what);
+    HostScript s;
+    s.topTids[1] = c.delayWord;
+    Plugin p = Plugin::load("Yselmo", s);
+    if (c.taskSlot >= 0) p.simStruct()->taskIds[c.taskSlot] = c.task;
+    p.setStepSize(0.05);
+    p.start();
+    p.step({1.0, 0.0, 1.0});  // t 0
+    EXPECT_EQ(stateAt(p, 0), 1.0);
+    EXPECT_EQ(p.step({0.0, 1.0, 1.0})[0], 0.0);  // t 0.05: not a 0.2 s hit, still loaded
+    p.step({0.0, 1.0, 0.0});                      // disabled: clears at once
+    EXPECT_EQ(stateAt(p, 0), 0.0);
+    p.step({1.0, 0.0, 1.0});
+    ASSERT_EQ(stateAt(p, 0), 1.0);
+    p.setMajorStep(false);
+    p.setInputs({0.0, 1.0, 0.0});
+    p.outputs(0);
+    p.update();
+    EXPECT_EQ(stateAt(p, 0), 1.0);
+    p.setInputs({0.0, 1.0, 1.0});
+    p.outputs(0);
+    EXPECT_EQ(rtb(p)[0], 0.0);  // the held copy keeps the 0 loaded before the latch was stored
+    EXPECT_EQ(p.outputValues()[0], 1.0);
+  }
 }
 
 // The periodic output update runs the step and the update only for task id 0.
