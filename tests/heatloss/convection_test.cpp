@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocks/heatloss/convection.hpp"
+#include "capsule_reference.hpp"
 
 namespace {
 
@@ -16,25 +17,8 @@ using namespace blocks;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr long double piL = 3.141592653589793238462643383279502884L;
-
-// Positive root of (4 pi/3) r^3 + 1.82 pi r^2 = V, by bisection then Newton in long double.
-double independentRadius(double V) {
-    auto f = [&](long double r) { return (4.0L * piL / 3.0L) * r * r * r + 1.82L * piL * r * r - V; };
-    long double lo = 0.0L;
-    long double hi = 1.0L;
-    while (f(hi) < 0.0L) hi *= 2.0L;
-    for (int i = 0; i < 200; ++i) {
-        const long double mid = (lo + hi) / 2.0L;
-        (f(mid) < 0.0L ? lo : hi) = mid;
-    }
-    long double r = (lo + hi) / 2.0L;
-    for (int i = 0; i < 5; ++i) {
-        const long double df = 4.0L * piL * r * r + 2.0L * 1.82L * piL * r;
-        r -= f(r) / df;
-    }
-    return static_cast<double>(r);
-}
+using heatloss_reference::independentRadius;
+using heatloss_reference::piL;
 
 TEST(CapsuleRadius, EveryVesselVolumeGivesThePositiveRootInTheThirdSlot) {
     for (double V = 1e-14; V <= 1.0001e7; V *= std::sqrt(10.0)) {
@@ -99,7 +83,7 @@ TEST(PolynomialRoots, RootsFunctionSemantics) {
         const double c[4] = {0.0, 1.0, 0.0, 1.0};
         const PolynomialRoots r = polynomialRoots(c);
         EXPECT_EQ(r.count, 2);
-        EXPECT_NEAR(std::abs(r.roots[0].imag()), 1.0, 1e-15);
+        EXPECT_NEAR(r.roots[0].imag(), 1.0, 1e-15);  // the positive imaginary part first
         EXPECT_EQ(r.roots[0].imag(), -r.roots[1].imag());
     }
     {  // nothing but zeros: no roots
@@ -171,6 +155,40 @@ TEST(Convection, ReynoldsNumberIsTheBoreFlow) {
     const double expected = 4.0 * mdot / (M_PI * 0.00457 * eta);
     EXPECT_NEAR(inletReynoldsNumber(mdot, rho, eta), expected, 1e-12 * expected);
     EXPECT_NEAR(inletReynoldsNumber(-mdot, rho, eta), -expected, 1e-12 * expected);
+}
+
+// The rounding of each formula is part of its definition: every result equals the
+// formula evaluated in the grouping and with the constants it is written with.
+TEST(Convection, FormulasRoundAsWritten) {
+    for (const double r : {0.3708510146, 0.126515, -1.365, 2.5, 1e-5}) {
+        EXPECT_EQ(capsuleInnerArea(r), (r * 6.283185307179586) * 1.82 + 12.566370614359172 * (r * r)) << r;
+    }
+    struct Gas { double T, rho, D, Tw, mdot; GasTransport g; };
+    const Gas gases[] = {
+        {293.15, 20.0, 0.741702, 288.2, 0.01, {14300.0, 8.9e-6, 0.2059}},
+        {250.0, 25.0, 0.253, 263.7, -0.0031, {14788.53053270753, 8.827697239814064e-06, 0.19140882976527127}},
+        {320.0, 5.0, 3.37, 301.1, 0.27, {14517.285532888724, 9.404282530306969e-06, 0.20263525872123073}},
+        {400.0, 30.0, 1.1, 399.0, 1.3e-4, {14912.76186504334, 1.2207381116486172e-05, 0.27413434970651074}},
+    };
+    for (const Gas& c : gases) {
+        const double Ra = rayleighNumber(c.T, c.rho, c.D, c.Tw, c.g);
+        EXPECT_EQ(Ra, (((((1.0 / c.T) * 9.81) * std::pow(c.D, 3.0)) * c.g.heatCapacity) * (c.rho * c.rho)) *
+                          (c.Tw - c.T) / (c.g.viscosity * c.g.conductivity))
+            << c.T;
+        const double Re = inletReynoldsNumber(c.mdot, c.rho, c.g.viscosity);
+        EXPECT_EQ(Re, (0.00457 * c.rho) * ((c.mdot / c.rho) / 1.6402962102739372e-5) / c.g.viscosity) << c.T;
+        EXPECT_EQ(mixedNusseltNumber(Re, Ra),
+                  std::pow(std::pow(0.17 * realPower(Re, 0.67), 4.0) + std::pow(0.104 * realPower(Ra, 0.352), 4.0),
+                           0.25))
+            << c.T;
+    }
+    // Negative bases: a = e ln|x|, b = e pi, t = exp(a/2), result cos(b) t t.
+    for (const double e : {0.352, 0.333, 0.33, 0.67}) {
+        for (const double x : {-3.7e9, -2.5e4, -0.37, -1e-6, -12345.678}) {
+            const double t = std::exp(e * std::log(std::fabs(x)) / 2.0);
+            EXPECT_EQ(realPower(x, e), std::cos(e * 3.141592653589793) * t * t) << x << " " << e;
+        }
+    }
 }
 
 // Transport properties against the published reference table (cp there in J/(kg K)).

@@ -1,6 +1,8 @@
 // The heat-loss plug-ins driven through the stand-in host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "blocks/heatloss/heatloss_blocks.hpp"
+#include "capsule_reference.hpp"
 #include "frame/record.hpp"
 #include "host/engine.hpp"
 
@@ -223,6 +226,90 @@ TEST(HeatLossPlugins, SignalMapOrder) {
             EXPECT_EQ(info->dataAddress[k], rtdwOf(p, l) + fieldOffset(l, field)) << k;
             EXPECT_EQ(map->loggedStateIdxList[k], field) << k;
         }
+    }
+}
+
+// A wall held at its steady state stays there through the block, and the block's heat
+// flow is the one flux through the gas film, the liner, the shell and 8 W/(m2 K) of
+// ambient air. Gas at 288.15 K and 40.2 kg/m3 over a 263.15 K ambient, so the wall is
+// colder than the gas and the Rayleigh number negative. Heat capacity, viscosity and
+// conductivity are the reference values of data/hydrogen-reference-values.csv at that
+// state; radius, film coefficient and wall temperature are solved here in long double.
+TEST(HeatLossPlugins, SteadyWallGivesTheSeriesFluxUnderEachLaw) {
+    constexpr long double Tg = 288.15L, rho = 40.2L;
+    constexpr long double cp = 15029.494965065029L, eta = 1.0947163633992099e-05L,
+                          lambda = 0.24593423569666858L;
+    constexpr double Tamb = 263.15, V = 0.3, dt = 1.0;
+    const blocks::WallLayerData builtIn = blocks::builtInWallLayers();
+    const blocks::WallLayerData other{0.005, 900.0, 0.45, 1900.0, 1500.0, 0.9, 1000.0, 0.025};
+    struct Case {
+        size_t layout;
+        std::vector<double> inputs;
+        long double c, e;  // Nu = c Ra^e
+        blocks::WallLayerData wall;
+    };
+    auto tamsiko = [&](const blocks::WallLayerData& w) {
+        return std::vector<double>{0.0, 288.15, 40.2, V, w.innerThickness, w.innerDensity, w.innerConductivity,
+                                   w.innerHeatCapacity, w.outerDensity, w.outerConductivity, w.outerHeatCapacity,
+                                   w.outerThickness, dt, Tamb};
+    };
+    const Case cases[] = {
+        {0, {V, 2.0, 2.0, 1.0, 0.0, 288.15, 40.2, 1.0, Tamb, dt}, 0.1L, 0.333L, builtIn},
+        {0, {V, 2.0, 3.0, 1.0, 0.0, 288.15, 40.2, 1.0, Tamb, dt}, 0.104L, 0.352L, builtIn},
+        {1, tamsiko(other), 0.104L, 0.352L, other},
+        {2, {V, 0.0, 288.15, 40.2, dt, Tamb}, 0.104L, 0.352L, builtIn},
+        {2, {V, 1.0, 288.15, 40.2, dt, Tamb}, 0.1L, 0.33L, builtIn},
+    };
+    const long double D = 2.0L * heatloss_reference::independentRadius(V);
+    const long double area = 2.0L * heatloss_reference::piL * (D / 2) * 1.82L + heatloss_reference::piL * D * D;
+    for (const Case& c : cases) {
+        const Layout& l = layouts()[c.layout];
+        SCOPED_TRACE(std::string(l.name) + " Nu = " + std::to_string(static_cast<double>(c.c)) + " Ra^" +
+                     std::to_string(static_cast<double>(c.e)));
+        const long double s1 = c.wall.innerThickness, s2 = c.wall.outerThickness;
+        const long double l1 = c.wall.innerConductivity, l2 = c.wall.outerConductivity;
+        const long double wallAndAir = s1 / l1 + s2 / l2 + 1.0L / 8.0L;
+        auto film = [&](long double Tw) {  // W/(m2 K)
+            const long double Ra = 9.81L / Tg * D * D * D * cp * rho * rho * (Tw - Tg) / (eta * lambda);
+            return c.c * std::pow(std::fabs(Ra), c.e) * std::cos(c.e * heatloss_reference::piL) * lambda / D;
+        };
+        long double lo = Tamb, hi = Tg;  // film flux minus wall flux falls from + to - across
+        for (int i = 0; i < 200; ++i) {
+            const long double Tw = (lo + hi) / 2;
+            (film(Tw) * (Tg - Tw) > (Tw - Tamb) / wallAndAir ? lo : hi) = Tw;
+        }
+        const long double Tw = lo, q = (Tw - Tamb) / wallAndAir;  // W/m2
+        std::vector<double> profile(99);
+        for (int i = 0; i < 50; ++i) profile[static_cast<size_t>(i)] = static_cast<double>(Tw - q * (i * (s1 / 49)) / l1);
+        for (int j = 1; j < 50; ++j)
+            profile[static_cast<size_t>(49 + j)] = static_cast<double>(Tw - q * s1 / l1 - q * (j * (s2 / 49)) / l2);
+
+        Plugin p = started(l.name);
+        std::vector<double> first = c.inputs;
+        if (c.layout == 0) first[7] = 0.0;  // Orvela's run flag
+        p.step(first);  // builds the grid and stores it
+        double* rtdw = rtdwOf(p, l);
+        auto field = [&](const char* name) {
+            const auto k = std::find(l.fieldNames.begin(), l.fieldNames.end(), name) - l.fieldNames.begin();
+            return rtdw + fieldOffset(l, static_cast<int>(k));
+        };
+        double* outer = field("outerTemperatures");
+        double* inner = field("innerTemperatures");
+        for (int i = 0; i < 50; ++i) inner[i] = profile[static_cast<size_t>(i)];
+        outer[0] = profile[49];
+        for (int j = 1; j < 50; ++j) outer[j] = profile[static_cast<size_t>(49 + j)];
+        std::copy(profile.begin(), profile.end(), field("wallProfile"));
+        const double expected = static_cast<double>(q * area);
+        if (c.layout == 0) {
+            EXPECT_NEAR(p.step(c.inputs)[0], expected, 1e-7 * expected);
+        } else {
+            *field("elapsedTime") = 5.0;
+            *field("previousHeatFlow") = -1.0;
+            EXPECT_EQ(p.step(c.inputs), std::vector<double>{-1.0});  // the flow held from before
+            EXPECT_NEAR(p.step(c.inputs)[0], expected, 1e-7 * expected);
+        }
+        const double* stored = field("wallProfile");
+        for (size_t i = 0; i < profile.size(); ++i) EXPECT_NEAR(stored[i], profile[i], 1e-8) << i;
     }
 }
 

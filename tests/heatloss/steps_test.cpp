@@ -280,22 +280,32 @@ TEST(HeatLossSteps, NanGasTemperatureSpoilsTheWallUntilRebuilt) {
     EXPECT_NEAR(o.step(true), 29.834, 1e-3);
 }
 
+// Tamsiko adds two time steps per call, as dt + (held + dt), Calvori one; with 0.1 s
+// the rounding of the sums shows from the third call on.
 TEST(HeatLossSteps, ElapsedTimeAndOneUpdateLag) {
-    TamsikoBlock t;
-    CalvoriBlock c;
-    t.dt = c.dt = 0.5;
-    double lastT = 0.0, lastC = 0.0;
-    for (int call = 1; call <= 4; ++call) {
-        t.T = c.T = 293.15 + call;
-        EXPECT_EQ(t.step(), lastT);
-        EXPECT_EQ(c.step(), lastC);
-        EXPECT_EQ(t.nextElapsed(), 1.0 * call);   // two time steps per call
-        EXPECT_EQ(c.nextElapsed(), 0.5 * call);   // one time step per call
-        lastT = t.storedHeatFlow();
-        lastC = c.storedHeatFlow();
-        EXPECT_EQ(lastT, lastC);
-        t.update();
-        c.update();
+    for (const double dt : {0.5, 0.1}) {
+        TamsikoBlock t;
+        CalvoriBlock c;
+        t.dt = c.dt = dt;
+        double lastT = 0.0, lastC = 0.0, elapsedT = 0.0, elapsedC = 0.0;
+        for (int call = 1; call <= 5; ++call) {
+            t.T = c.T = 293.15 + call;
+            EXPECT_EQ(t.step(), lastT);
+            EXPECT_EQ(c.step(), lastC);
+            elapsedT = dt + (elapsedT + dt);
+            elapsedC = dt + elapsedC;
+            EXPECT_EQ(t.nextElapsed(), elapsedT) << dt << " " << call;
+            EXPECT_EQ(c.nextElapsed(), elapsedC) << dt << " " << call;
+            if (dt == 0.5) {
+                EXPECT_EQ(t.nextElapsed(), 1.0 * call);
+                EXPECT_EQ(c.nextElapsed(), 0.5 * call);
+            }
+            lastT = t.storedHeatFlow();
+            lastC = c.storedHeatFlow();
+            EXPECT_EQ(lastT, lastC);
+            t.update();
+            c.update();
+        }
     }
 }
 
@@ -331,6 +341,22 @@ TEST(HeatLossSteps, ZeroAndNanAccumulators) {
         c.dt = 1.0;
         c.step();
         EXPECT_EQ(c.storedHeatFlow(), init);
+    }
+    {  // a negative accumulator is not 0: the second call runs from the built wall
+        TamsikoBlock t;
+        CalvoriBlock c;
+        t.dt = c.dt = -0.5;
+        t.step();
+        c.step();
+        const double init = c.storedHeatFlow();
+        t.update();
+        c.update();
+        t.step();
+        c.step();
+        EXPECT_EQ(t.nextElapsed(), -2.0);
+        EXPECT_EQ(c.nextElapsed(), -1.0);
+        EXPECT_NE(t.storedHeatFlow(), init);
+        EXPECT_NE(c.storedHeatFlow(), init);
     }
     {  // a NaN accumulator never initialises again
         TamsikoBlock t;

@@ -88,6 +88,12 @@ TEST(WallModel, FirstInitialisingStep) {
     const double q = wallHeatFlow(1.0, area, 293.15, w.wallProfile[0]);
     EXPECT_NEAR(q, 29.834, 1e-3);
     EXPECT_NEAR(q, area * (293.15 - w.wallProfile[0]), 1e-12);
+    // Q = ((T_gas - T_wall) h_i) A_in, rounded in that order.
+    for (const double h : {37.3, 0.71, 412.9}) {
+        for (const double A : {5.969, 0.2011, 71.3}) {
+            EXPECT_EQ(wallHeatFlow(h, A, 301.7, 289.33), ((301.7 - 289.33) * h) * A) << h << " " << A;
+        }
+    }
 }
 
 TEST(WallModel, BoundaryCases) {
