@@ -107,6 +107,10 @@ struct Block {
   int jumpAt = -1;                        // stateful: from this step on the time is moved by jump
   double jump = 0.0;
   std::vector<std::vector<double>> afterRestore = {};  // stateful: run first after the restore
+  // stateful: a long run of the first row and then the second, recorded every longEvery steps,
+  // long enough that the far side of a wall reaches the gas side
+  std::vector<std::vector<double>> longRows = {};
+  int longSteps = 0, longEvery = 1;
   bool untimedDelay = false;  // the host maps the delay rate to task -1: the delays move in every major step
 
   std::string key() const { return std::string(name) + (untimedDelay ? "-untimed-delay" : ""); }
@@ -240,6 +244,10 @@ std::vector<Block> blocks() {
                 {1.0, 1.0, 1.0, 1.0, 0.0, 298.15, 20.0, 1.0, 288.15, 1.0},
                 {1.0, 1.0, 1.0, 1.0, -0.01, 298.15, 20.0, kNaN, 288.15, 1.0}},
                120, 16, true, 0.1};
+  orvela.longRows = {{1.0, 0.0, 0.0, 0.0, 0.0, 293.15, 20.0, 0.0, 288.15, 0.05},
+                     {1.0, 0.0, 0.0, 0.0, 0.0, 293.15, 20.0, 1.0, 288.15, 0.05}};
+  orvela.longSteps = 40000;
+  orvela.longEvery = 2000;
   b.push_back(orvela);
   orvela.untimedDelay = true;
   b.push_back(orvela);
@@ -253,11 +261,20 @@ std::vector<Block> blocks() {
   tamsikoFirst.push_back(288.15);
   std::vector<double> tamsikoFlow = tamsikoFirst;
   tamsikoFlow[0] = 0.01;
-  b.push_back({"Tamsiko", tamsikoIn, {tamsikoFirst, tamsikoFirst, tamsikoFlow}, 120, 16, true});
-  b.push_back({"Calvori", {volume, flag({0.0, 0.0, 1.0, kNaN}), gasT, gasRho, range(0.05, 10.0, {1.0, 0.0}, 0.2, 2), ambient},
-               {{1.0, 0.0, 293.15, 20.0, 1.0, 288.15}, {1.0, 0.0, 293.15, 20.0, 1.0, 288.15},
-                {1.0, 1.0, 298.15, 20.0, 1.0, 288.15}},
-               120, 16, true});
+  Block tamsiko{"Tamsiko", tamsikoIn, {tamsikoFirst, tamsikoFirst, tamsikoFlow}, 120, 16, true};
+  tamsikoFirst[12] = 0.05;
+  tamsiko.longRows = {tamsikoFirst, tamsikoFirst};
+  tamsiko.longSteps = 20000;
+  tamsiko.longEvery = 1000;
+  b.push_back(tamsiko);
+  Block calvori{"Calvori", {volume, flag({0.0, 0.0, 1.0, kNaN}), gasT, gasRho, range(0.05, 10.0, {1.0, 0.0}, 0.2, 2), ambient},
+                {{1.0, 0.0, 293.15, 20.0, 1.0, 288.15}, {1.0, 0.0, 293.15, 20.0, 1.0, 288.15},
+                 {1.0, 1.0, 298.15, 20.0, 1.0, 288.15}},
+                120, 16, true};
+  calvori.longRows = {{1.0, 0.0, 293.15, 20.0, 0.05, 288.15}, {1.0, 0.0, 293.15, 20.0, 0.05, 288.15}};
+  calvori.longSteps = 20000;
+  calvori.longEvery = 1000;
+  b.push_back(calvori);
 
   // Control logic.
   const In phaseX = range(-10.0, 40.0, {19.0, 5.0, kNaN, kInf, -kInf}, 0.25);
@@ -354,7 +371,7 @@ std::string hex(uint64_t u) {
 }
 
 std::string show(double x) {
-  char buf[64];
+  char buf[96];
   std::snprintf(buf, sizeof buf, "%.17g (%a, bits %s)", x, x, hex(bitsOf(x)).c_str());
   return buf;
 }
@@ -450,6 +467,19 @@ std::vector<Line> runStateful(const Block& b) {
   for (size_t i = saveAt; i < n; ++i) major(i, "step after restore");
   p.reset();
   for (size_t i = 0; i < 12 && i < n; ++i) major(i, "step after reset");
+  if (b.longSteps > 0) {
+    p.reset();
+    for (int k = 0; k < b.longSteps; ++k) {
+      const std::vector<double>& row = b.longRows[k == 0 ? 0 : 1];
+      p.setInputs(row);
+      p.setTime(static_cast<double>(k) * b.stepSize);
+      p.setMajorStep(true);
+      p.outputs(0);
+      p.periodicOutputUpdate(0);
+      if (p.hasUpdate()) p.update();
+      if ((k + 1) % b.longEvery == 0) lines.push_back({"long run", row, p.outputValues()});
+    }
+  }
   p.terminate();
   return lines;
 }
