@@ -26,6 +26,7 @@ TEST(CapsuleRadius, EveryVesselVolumeGivesThePositiveRootInTheThirdSlot) {
         const PolynomialRoots roots = polynomialRoots(coef);
         ASSERT_EQ(roots.count, 3);
         EXPECT_EQ(roots.roots[2].imag(), 0.0) << V;
+        EXPECT_EQ(capsuleRadius(V), roots.roots[2].real()) << V;  // the cubic's coefficients to the bit
         EXPECT_NEAR(capsuleRadius(V), independentRadius(V), 1e-11 * independentRadius(V)) << V;
     }
     EXPECT_NEAR(capsuleRadius(1.0), 0.3708510146, 1e-10);

@@ -76,6 +76,20 @@ TEST(WallGrid, PositionLoopIsBoundedByTheSlots) {
     EXPECT_EQ(w3.nodePositions[99], w3.nodePositions[98] + w3.outerSpacing);
 }
 
+// Spacings of 1/1024 and 1/256 m add without rounding, so the running sum meets the
+// liner thickness and the total exactly: the turn to the shell spacing comes when the
+// sum is no longer below the liner (one node early), and the last position is written
+// while the sum still equals the total.
+TEST(WallGrid, ExactSumsTurnAndStopAsCompared) {
+    WallLayerData layers = builtInWallLayers();
+    layers.innerThickness = 49.0 / 1024.0;
+    layers.outerThickness = 49.0 / 256.0;
+    const WallState w = freshWall(layers);
+    for (int k = 0; k <= 48; ++k) EXPECT_EQ(w.nodePositions[k], k / 1024.0) << k;
+    for (int k = 49; k <= 98; ++k) EXPECT_EQ(w.nodePositions[k], (48.0 + 4.0 * (k - 48)) / 1024.0) << k;
+    EXPECT_EQ(w.nodePositions[99], 0.0);
+}
+
 TEST(WallModel, FirstInitialisingStep) {
     WallState w = freshWall();
     advanceWallTemperatures(w, builtInWallLayers(), 1.0, 293.15, ambient, 1.0);
