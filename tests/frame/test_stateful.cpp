@@ -276,6 +276,17 @@ TEST(Yselmo, WindowUsesTheBaseRateTaskTime) {
     p.outputs(0);
     EXPECT_EQ(p.outputValues()[0], c.out) << "base task " << c.baseTask;
   }
+  // A base word that is no valid sample time falls back on task 0's time.
+  HostScript s;
+  s.topTids[0] = 2;
+  Plugin q = Plugin::load("Yselmo", s);
+  q.simStruct()->taskIds[2] = 1;
+  q.start();
+  q.setTime(100.0);
+  q.simStruct()->mdlInfo->taskTimes[1] = 86400.0;
+  q.setInputs({1.0, 0.0, 1.0});
+  q.outputs(0);
+  EXPECT_EQ(q.outputValues()[0], 0.0);
 }
 
 TEST(Wendrel, LatchAndSum) {
