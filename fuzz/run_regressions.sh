@@ -11,4 +11,7 @@ if [ ${#inputs[@]} -eq 0 ]; then
   exit 1
 fi
 echo "replaying ${#inputs[@]} inputs from $dir"
-exec "$fuzzer" -timeout=1 -runs=1 "${inputs[@]}"
+# A driver's failure aborts at once: libFuzzer's abort handler symbolizes a stack, and
+# on a busy machine its timeout alarm can fire meanwhile and deadlock the process.
+# The timeout catches a call that never returns; the drivers bound slow calls themselves.
+exec "$fuzzer" -timeout=30 -handle_abrt=0 -runs=1 "${inputs[@]}"
