@@ -18,7 +18,23 @@ using namespace hydrogen;
 
 namespace {
 
-constexpr const HydrogenEosCoefficients& k = hydrogenEosCoefficients;
+// The published coefficients of normal hydrogen, transcribed here apart from the library's table.
+constexpr HydrogenEosCoefficients k = {
+    {-6.93643, 0.01, 2.1101, 4.52059, 0.732564, -1.34086, 0.130985, -0.777414, 0.351944, -0.0211716, 0.0226312,
+     0.032187, -0.0231752, 0.0557346},
+    {0.6844, 1.0, 0.989, 0.489, 0.803, 1.1444, 1.409, 1.754, 1.311, 4.187, 5.646, 0.791, 7.249, 2.986},
+    {1, 4, 1, 1, 2, 2, 3, 1, 3, 2, 1, 3, 1, 1},
+    {-1.685, -0.489, -0.103, -2.506, -1.607},
+    {-0.171, -0.2245, -0.1304, -0.2785, -0.3967},
+    {0.7164, 1.3444, 1.4517, 0.7204, 1.5445},
+    {1.506, 0.156, 1.736, 0.67, 1.662},
+    {-1.4579856475, 1.888076782, 1.616, -0.4117, -0.792, 0.758, 1.217},
+    {-16.0205159149, -22.6580178006, -60.0090511389, -74.9434303817, -206.9392065168},
+};
+// The system's binding constants: R, M in kg/mol, Tc, and the reducing density held
+// one unit in the last place below the double nearest 15.508 mol/dm3 * 2.016 g/mol.
+const double R = 8.31446261815324, M = 0.002016, Tc = 33.145;
+const double rhoc = std::nextafter(31.264128, 0.0);
 using std::exp;
 using std::pow;
 
@@ -72,13 +88,12 @@ Derivatives straightforward(double delta, double tau) {
 }
 
 TEST(HydrogenEosIdentity, SharedComputationsMatchTermByTermFormulas) {
-    const double R = gasConstant, M = eosMolarMass;
     StateSampler sampler(0x2545f4914f6cdd1dull);
     auto uniform = [&sampler](double lo, double hi) { return sampler.uniform(lo, hi); };
     for (int n = 0; n < 3000; ++n) {
         const double rho = n < 8 ? (n % 2 ? 0.0 : -1.5) : uniform(-5.0, 110.0);
         const double T = uniform(14.0, 1000.0);
-        const double delta = rho / criticalDensity, tau = criticalTemperature / T;
+        const double delta = rho / rhoc, tau = Tc / T;
         const Derivatives r = straightforward(delta, tau);
         const double p = rho * (R / M) * T * (1 + delta * r.rD);
         const double u = (R / M) * T * tau * (r.iT + r.rT);

@@ -30,12 +30,16 @@ TEST(LmStoppingCriteria, OneVariableOrderAndNaNRules) {
     const StopCase cases[] = {
         {"gradient at bound", 1e-10, 1.0, 0.5, 1.0, 1.0, 5, 1, Exit::gradientSmall},
         {"gradient before limit", 0.0, 1.0, 0.5, 1.0, 1.0, 500, 500, Exit::gradientSmall},
+        {"gradient above bound goes on", 2e-10, 1.0, 0.5, 1.0, 1.0, 5, 1, Exit::continueIterating},
+        {"gradient relative to G0", 5e-8, 1e3, 0.5, 1.0, 1.0, 5, 1, Exit::gradientSmall},
         {"NaN gradient falls through", nan, 1.0, 0.5, 1.0, 1.0, 5, 1, Exit::continueIterating},
         {"evaluations 199 go on", 1.0, 1.0, 0.5, 1.0, 1.0, 199, 1, Exit::continueIterating},
         {"evaluations 200 stop", 1.0, 1.0, 0.5, 1.0, 1.0, 200, 1, Exit::limitExceeded},
+        {"iterations 399 go on", 1.0, 1.0, 0.5, 1.0, 1.0, 5, 399, Exit::continueIterating},
         {"iterations 400 stop", 1.0, 1.0, 0.5, 1.0, 1.0, 5, 400, Exit::limitExceeded},
         {"limit before step", 1.0, 1.0, 0.5, 1.0, 0.0, 5, 400, Exit::limitExceeded},
         {"step just below", 1.0, 1.0, 0.5, 1.0, 0.99e-6, 5, 1, Exit::stepSmall},
+        {"step just above goes on", 1.0, 1.0, 0.5, 1.0, 1.01e-6, 5, 1, Exit::continueIterating},
         {"step at bound goes on", 1.0, 1.0, 0.5, 0.0, 1e-6 * h26, 5, 1,
          Exit::continueIterating},
         {"step before function change", 1.0, 1.0, 0.0, 1.0, 0.0, 5, 1, Exit::stepSmall},
@@ -44,6 +48,8 @@ TEST(LmStoppingCriteria, OneVariableOrderAndNaNRules) {
          Exit::functionChangeSmall},
         {"function change at bound", 1.0, 1.0, 1e-6, 1.0, 1.0, 5, 1,
          Exit::functionChangeSmall},
+        {"function change above bound goes on", 1.0, 1.0, 1.01e-6, 1.0, 1.0, 5, 1,
+         Exit::continueIterating},
         {"infinite change goes on", 1.0, 1.0, inf, 1.0, 1.0, 5, 1, Exit::continueIterating},
         {"NaN change goes on", 1.0, 1.0, nan, 1.0, 1.0, 5, 1, Exit::continueIterating},
     };
@@ -329,6 +335,58 @@ TEST(LmSolve, ZeroDerivativeEndsAtThatPoint) {
     EXPECT_EQ(s.evaluations, 2);
 }
 
+// A trial that only equals the accepted sum of squares is rejected. Started on the
+// edge of a flat stretch, every step lands on the flat part and the damping grows
+// until |dx| = 1 / (1 + lambda) is below 1e-6 * 2^-26, at lambda = 1e14: the 17th trial.
+TEST(LmSolve, EqualSumOfSquaresIsRejected) {
+    const LevenbergMarquardtSolution s =
+        levenbergMarquardtSolve([](double x) { return x >= 0.0 ? 1.0 + x : 1.0; }, 0.0);
+    EXPECT_EQ(s.x, 0.0);
+    EXPECT_EQ(s.iterations, 0);
+    EXPECT_EQ(s.evaluations, 19);
+    EXPECT_EQ(s.exit, Exit::stepSmall);
+}
+
+// The change of the sum of squares is relative to the previous sum: from 1 to
+// (1 - 5e-7)^2 it is 1e-6 - 2.5e-13, within the bound, while relative to the new
+// sum it would be 1e-6 + 7.5e-13.
+constexpr double justWithinFunctionChange = 1.0 - 5e-7;
+
+TEST(LmSolve, FunctionChangeRelativeToThePreviousSum) {
+    int calls = 0;
+    auto residual = [&calls](double x) {
+        switch (calls++) {
+            case 0: return 1.0;
+            case 1: return 1.0 + x;  // slope 1 at the start
+            case 2: return justWithinFunctionChange;
+            default: return 2.0;
+        }
+    };
+    const LevenbergMarquardtSolution s = levenbergMarquardtSolve(residual, 0.0);
+    EXPECT_EQ(s.exit, Exit::functionChangeSmall);
+    EXPECT_EQ(s.iterations, 1);
+    EXPECT_EQ(s.evaluations, 4);
+}
+
+// On r(x) = x the difference quotient is exactly 1 and a trial is x * lambda / (1 + lambda)
+// with the damping it was made with: 0.01, then 0.001. The start gradient, 2^-20, is
+// measured against G0 = 1, which |g| of about 1e-11 meets after the second trial;
+// against the start gradient itself the solve would go on.
+TEST(LmSolve, TrialsFollowTheDampingAndTheGradientScaleIsAtLeastOne) {
+    const double x0 = 0x1p-20;
+    std::vector<double> trials;
+    const LevenbergMarquardtSolution s = levenbergMarquardtSolve(
+        [](double x) { return x; }, x0,
+        [&](const LevenbergMarquardtTrial& t) { trials.push_back(t.point); });
+    ASSERT_EQ(trials.size(), 2u);
+    const double t1 = x0 * (0.01 / 1.01), t2 = t1 * (0.001 / 1.001);
+    EXPECT_NEAR(trials[0], t1, 1e-9 * t1);
+    EXPECT_NEAR(trials[1], t2, 1e-9 * t2);
+    EXPECT_EQ(s.x, trials[1]);
+    EXPECT_EQ(s.iterations, 2);
+    EXPECT_EQ(s.exit, Exit::gradientSmall);
+}
+
 TEST(LmSolve, DampingSchedule) {
     std::vector<double> lambdas;
     std::vector<bool> accepted;
@@ -432,6 +490,58 @@ TEST(LmSolve2D, NonFiniteResidualsReturnTheStart) {
         EXPECT_EQ(s.evaluations, 4);
         EXPECT_EQ(s.exit, Exit::stepSmall);
     }
+}
+
+// The acceptance rule, the function-change measure and the damped steps of the
+// one-variable cases above, with another variable whose residual is itself. The
+// flat stretch lies in the second variable, so only g[1] keeps the solve going.
+TEST(LmSolve2D, EqualSumOfSquaresIsRejected) {
+    auto flat = [](const double x[2], double F[4]) {
+        F[0] = x[0];
+        F[1] = x[1] >= 0.0 ? 1.0 + x[1] : 1.0;
+        F[2] = F[3] = 0.0;
+    };
+    const LevenbergMarquardtSolution2D s = levenbergMarquardtSolve2D(flat, Vector2{0.0, 0.0});
+    EXPECT_EQ(s.x[0], 0.0);
+    EXPECT_EQ(s.x[1], 0.0);
+    EXPECT_EQ(s.iterations, 0);
+    EXPECT_EQ(s.evaluations, 20);
+    EXPECT_EQ(s.exit, Exit::stepSmall);
+}
+
+TEST(LmSolve2D, FunctionChangeRelativeToThePreviousSum) {
+    int calls = 0;
+    auto residual = [&calls](const double x[2], double F[4]) {
+        const int c = calls++;
+        F[0] = c < 3 ? 1.0 + x[0] : c == 3 ? justWithinFunctionChange : 2.0;
+        F[1] = c < 3 ? x[1] : 0.0;
+        F[2] = F[3] = 0.0;
+    };
+    const LevenbergMarquardtSolution2D s = levenbergMarquardtSolve2D(residual, Vector2{0.0, 0.0});
+    EXPECT_EQ(s.exit, Exit::functionChangeSmall);
+    EXPECT_EQ(s.iterations, 1);
+    EXPECT_EQ(s.evaluations, 6);
+}
+
+TEST(LmSolve2D, TrialsFollowTheDampingAndTheGradientScaleIsAtLeastOne) {
+    const Vector2 x0{0x1p-20, -0x1p-20};
+    std::vector<Vector2> trials;
+    const LevenbergMarquardtSolution2D s = levenbergMarquardtSolve2D(
+        [](const double x[2], double F[4]) {
+            F[0] = x[0];
+            F[1] = x[1];
+            F[2] = F[3] = 0.0;
+        },
+        x0, [&](const LevenbergMarquardtTrial2D& t) { trials.push_back(t.point); });
+    ASSERT_EQ(trials.size(), 2u);
+    for (int j = 0; j < 2; ++j) {
+        const double t1 = x0[j] * (0.01 / 1.01), t2 = t1 * (0.001 / 1.001);
+        EXPECT_NEAR(trials[0][j], t1, 1e-9 * std::fabs(t1));
+        EXPECT_NEAR(trials[1][j], t2, 1e-9 * std::fabs(t2));
+        EXPECT_EQ(s.x[j], trials[1][j]);
+    }
+    EXPECT_EQ(s.iterations, 2);
+    EXPECT_EQ(s.exit, Exit::gradientSmall);
 }
 
 TEST(LmSolve2D, DampingScheduleAndUnderivablePoint) {
