@@ -84,7 +84,8 @@ struct Plugin::Impl {
   std::vector<double> dwork;  // 8-byte aligned
   size_t dworkBytes = 0;
   double sampleTimes[4] = {}, offsetTimes[4] = {};
-  int32_t taskIds[4] = {};
+  // Its own allocation, so that a read before or past the map shows under the sanitizers.
+  std::vector<int32_t> taskIds = std::vector<int32_t>(4);
   int32_t sampleHits[4] = {};
   double taskTimes[4] = {};
   SimTidMethod initializeMethod = nullptr, resetMethod = nullptr, periodicMethod = nullptr;
@@ -234,7 +235,7 @@ struct Plugin::Impl {
     S.sampleTimes = sampleTimes;
     S.offsetTimes = offsetTimes;
     for (int k = 0; k < 4; ++k) taskIds[k] = k;
-    S.taskIds = taskIds;
+    S.taskIds = taskIds.data();
     S.regNumInputPorts = &Impl::regInputs;
     S.regNumOutputPorts = &Impl::regOutputs;
     if (script.hasDimensionFunctions) {
