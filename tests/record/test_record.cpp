@@ -25,6 +25,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/engine.hpp"
@@ -112,6 +113,10 @@ struct Block {
   std::vector<std::vector<double>> longRows = {};
   int longSteps = 0, longEvery = 1;
   bool untimedDelay = false;  // the host maps the delay rate to task -1: the delays move in every major step
+  // stateful: a last pass over the table in which a restore sets the first discrete state to one
+  // of these values before each row, and the row is followed by heldFollow
+  std::vector<double> heldValues = {};
+  std::vector<double> heldFollow = {};
 
   std::string key() const { return std::string(name) + (untimedDelay ? "-untimed-delay" : ""); }
 };
@@ -339,6 +344,10 @@ std::vector<Block> blocks() {
   Block ulmoris{"Ulmoris", {signal(), signal(), blocking, signal(), blocking, blocking, signal()}, {}, 60, 30, true};
   ulmoris.afterRestore = {{1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0}, {1.0, 1.0, kNaN, 1.0, 0.5, -0.0, 1.0},
                           {1.0, 1.0, 0.0, 1.0, 0.0, 1.0, 1.0}, {1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0}};
+  // Then every row again with a held output restored before it, and an unblocked step after it
+  // that shows what the update kept: the held value where the row let it through, else 0.
+  ulmoris.heldValues = {2.5, -1.0, kNaN, kInf, -0.0, 1e300, kTiny, -7.25};
+  ulmoris.heldFollow = {1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0};
   b.push_back(ulmoris);
   b.push_back({"Wendrel",
                {range(0.0, 10.0, {5.0, kNaN}, 0.3), range(0.0, 2.0, {1.0, 0.0}, 0.3), range(0.0, 10.0, {5.0, kNaN}, 0.3),
@@ -383,11 +392,21 @@ std::string showRow(const std::vector<double>& v) {
   return os.str();
 }
 
-// One recorded call: what went in and the outputs that came out.
+// One recorded line: what went in, the outputs that came out, and the host's error status
+// after each call that made it: empty while it stayed clear, else " ! <call> <id> "<argument>"..."
+// for each call that left it set.
 struct Line {
   std::string what;  // how the call was made
   std::vector<double> inputs;
   std::vector<double> outputs;
+  std::string status;
+};
+
+// A run of one block: its lines, and the calls made outside them (load, start, save, restore,
+// reset, terminate), each with the error status it left.
+struct Session {
+  std::vector<Line> lines;
+  std::vector<Line> calls;
 };
 
 std::vector<std::vector<double>> table(const Block& b) {
@@ -402,112 +421,216 @@ std::vector<std::vector<double>> table(const Block& b) {
   return rows;
 }
 
-std::vector<Line> runStateless(const Block& b) {
-  Plugin p = Plugin::load(b.name);
-  p.start();
-  std::vector<Line> lines;
-  for (const std::vector<double>& row : table(b)) lines.push_back({"step", row, p.step(row)});
-  p.terminate();
-  return lines;
+std::string quoted(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += static_cast<char>(c);
+    } else if (c < 0x20 || c > 0x7e) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      q += buf;
+    } else {
+      q += static_cast<char>(c);
+    }
+  }
+  return q + "\"";
+}
+
+// Drives one plug-in and takes the host's error status after every call, so that a call
+// that sets it shows in the record even where the outputs stay as they were.
+class Driver {
+ public:
+  Driver(const Block& b, msp::host::HostScript script = {}) : p(Plugin::load(b.name, script)), name_(b.key()) {
+    lifecycle("load", [] {});
+  }
+
+  Plugin p;
+  Session session;
+
+  // A row must fill every input port: the host takes no more values than it has ports and
+  // keeps the last value on a port that a short row leaves out.
+  void setInputs(const std::vector<double>& row) {
+    if (row.size() != static_cast<size_t>(p.inputCount()))
+      throw std::runtime_error(name_ + ": a row of " + std::to_string(row.size()) + " inputs, the block has " +
+                               std::to_string(p.inputCount()) + ": " + showRow(row));
+    p.setInputs(row);
+  }
+  template <class F>
+  void call(const char* what, F f) {
+    f();
+    note(what);
+  }
+  template <class F>
+  void lifecycle(const char* what, F f) {
+    call(what, f);
+    session.calls.push_back({what, {}, {}, take()});
+  }
+  // One major step, as Plugin::step makes it, call by call.
+  void majorStep(const std::vector<double>& row, double t) {
+    setInputs(row);
+    p.setTime(t);
+    p.setMajorStep(true);
+    call("outputs", [&] { p.outputs(0); });
+    call("periodic-output-update", [&] { p.periodicOutputUpdate(0); });
+    if (p.hasUpdate()) call("update", [&] { p.update(); });
+  }
+  void line(const char* what, const std::vector<double>& row) {
+    session.lines.push_back({what, row, p.outputValues(), take()});
+  }
+
+ private:
+  void note(const char* what) {
+    const auto e = p.takeError();
+    if (!e) return;
+    pending_ += " ! ";
+    pending_ += what;
+    pending_ += ' ';
+    pending_ += e->id;
+    for (const std::string& a : e->args) {
+      pending_ += ' ';
+      pending_ += quoted(a);
+    }
+  }
+  std::string take() { return std::exchange(pending_, std::string()); }
+  std::string name_;
+  std::string pending_;
+};
+
+Session runStateless(const Block& b) {
+  Driver d(b);
+  Plugin& p = d.p;
+  d.lifecycle("start", [&] { p.start(); });
+  long index = 0;
+  for (const std::vector<double>& row : table(b)) {
+    d.majorStep(row, static_cast<double>(index++) * 0.2);  // the times Plugin::step gives
+    d.line("step", row);
+  }
+  d.lifecycle("terminate", [&] { p.terminate(); });
+  return d.session;
 }
 
 // A stateful block runs its whole table as successive major steps with a minor step
 // after every third; halfway it saves its state, and after the last step it restores
 // that state and runs the second half again; then a reset and the first steps again.
-std::vector<Line> runStateful(const Block& b) {
+Session runStateful(const Block& b) {
   msp::host::HostScript script;
   if (b.untimedDelay) script.topTids[1] = -1;
-  Plugin p = Plugin::load(b.name, script);
-  p.start();
-  p.constantPass();
+  Driver d(b, script);
+  Plugin& p = d.p;
+  d.lifecycle("start", [&] { p.start(); });
+  d.lifecycle("constant-pass", [&] { p.constantPass(); });
   const std::vector<std::vector<double>> rows = table(b);
   const size_t n = rows.size();
-  std::vector<Line> lines;
   auto timeOf = [&](size_t i) {
     const double t = static_cast<double>(i) * b.stepSize;
     return b.jumpAt >= 0 && i >= static_cast<size_t>(b.jumpAt) ? t + b.jump : t;
   };
   auto majorAt = [&](const std::vector<double>& row, double t, const char* what) {
-    p.setInputs(row);
-    p.setTime(t);
-    p.setMajorStep(true);
-    p.outputs(0);
-    p.periodicOutputUpdate(0);
-    if (p.hasUpdate()) p.update();
-    lines.push_back({what, row, p.outputValues()});
+    d.majorStep(row, t);
+    d.line(what, row);
   };
   auto major = [&](size_t i, const char* what) {
     majorAt(rows[i], timeOf(i), what);
     if (i % 3 == 1 && i + 1 < n) {
-      p.setInputs(rows[i + 1]);
+      d.setInputs(rows[i + 1]);
       p.setTime(timeOf(i) + b.stepSize / 2);
       p.setMajorStep(false);
-      p.outputs(0);
-      lines.push_back({"minor step", rows[i + 1], p.outputValues()});
+      d.call("outputs", [&] { p.outputs(0); });
+      d.line("minor step", rows[i + 1]);
     }
   };
   const size_t saveAt = b.rows.size() + static_cast<size_t>(b.spread) / 2;
   mxArray* saved = nullptr;
   for (size_t i = 0; i < n; ++i) {
-    if (i == saveAt) saved = p.saveState();
+    if (i == saveAt) d.lifecycle("save", [&] { saved = p.saveState(); });
     major(i, "step");
   }
   EXPECT_NE(saved, nullptr);
-  if (!saved) return lines;
-  if (std::string(b.name) == "Ulmoris") {
-    // Its state can only move by a restore: give the saved held output a value.
-    mxArray* rtdw = mxGetFieldByNumber_800(mxGetFieldByNumber_800(saved, 0, 1), 0, 1);
-    static_cast<double*>(mxGetData_800(mxGetFieldByNumber_800(rtdw, 0, 0)))[0] = 2.5;
-  }
-  p.restoreState(saved);
+  if (!saved) return d.session;
+  // The first discrete state of a saved record: field 0 of its rtdw.
+  auto firstState = [](mxArray* state) {
+    mxArray* rtdw = mxGetFieldByNumber_800(mxGetFieldByNumber_800(state, 0, 1), 0, 1);
+    return static_cast<double*>(mxGetData_800(mxGetFieldByNumber_800(rtdw, 0, 0)));
+  };
+  // Ulmoris's state can only move by a restore: give the saved held output a value.
+  if (std::string(b.name) == "Ulmoris") firstState(saved)[0] = 2.5;
+  d.lifecycle("restore", [&] { p.restoreState(saved); });
   mxDestroyArray_800(saved);
-  const auto restoreError = p.takeError();
-  EXPECT_FALSE(restoreError.has_value()) << (restoreError ? restoreError->id : "");
+  EXPECT_EQ(d.session.calls.back().status, "") << "the restore of a saved state";
   for (const std::vector<double>& row : b.afterRestore) majorAt(row, timeOf(saveAt), "step after restore");
   for (size_t i = saveAt; i < n; ++i) major(i, "step after restore");
-  p.reset();
+  d.lifecycle("reset", [&] { p.reset(); });
   for (size_t i = 0; i < 12 && i < n; ++i) major(i, "step after reset");
   if (b.longSteps > 0) {
-    p.reset();
+    d.lifecycle("reset", [&] { p.reset(); });
     for (int k = 0; k < b.longSteps; ++k) {
       const std::vector<double>& row = b.longRows[k == 0 ? 0 : 1];
-      p.setInputs(row);
-      p.setTime(static_cast<double>(k) * b.stepSize);
-      p.setMajorStep(true);
-      p.outputs(0);
-      p.periodicOutputUpdate(0);
-      if (p.hasUpdate()) p.update();
-      if ((k + 1) % b.longEvery == 0) lines.push_back({"long run", row, p.outputValues()});
+      d.majorStep(row, static_cast<double>(k) * b.stepSize);
+      if ((k + 1) % b.longEvery == 0) d.line("long run", row);
     }
   }
-  p.terminate();
-  return lines;
+  if (!b.heldValues.empty()) {
+    mxArray* state = nullptr;
+    d.lifecycle("save", [&] { state = p.saveState(); });
+    EXPECT_NE(state, nullptr);
+    if (!state) return d.session;
+    for (size_t i = 0; i < n; ++i) {
+      firstState(state)[0] = b.heldValues[i % b.heldValues.size()];
+      d.call("restore", [&] { p.restoreState(state); });
+      majorAt(rows[i], timeOf(i), "step with the held state restored");
+      majorAt(b.heldFollow, timeOf(i), "step after it");
+    }
+    mxDestroyArray_800(state);
+  }
+  d.lifecycle("terminate", [&] { p.terminate(); });
+  return d.session;
 }
 
-std::vector<Line> run(const Block& b) { return b.stateful ? runStateful(b) : runStateless(b); }
+Session run(const Block& b) { return b.stateful ? runStateful(b) : runStateless(b); }
+
+// The calls outside the lines are recorded under the block's key with this suffix.
+const std::string kCalls = ":calls";
+
+// One line of the record file.
+struct Recorded {
+  std::vector<uint64_t> bits;  // output lines
+  std::string call;            // call lines
+  std::string status;          // from " ! " to the end of the line; empty: clear after each call
+};
 
 // The record file: '#' lines are comments; every other line is
-// "<block> <line number> <output bits, 16 hex digits each>...".
-std::map<std::string, std::vector<std::vector<uint64_t>>> readRecord() {
-  std::map<std::string, std::vector<std::vector<uint64_t>>> rec;
+// "<block> <line number> <output bits, 16 hex digits each>..." or
+// "<block>:calls <number> <call>", either followed by the error status as Line keeps it.
+std::map<std::string, std::vector<Recorded>> readRecord() {
+  std::map<std::string, std::vector<Recorded>> rec;
   std::ifstream f(RECORD_FILE);
   std::string text;
   while (std::getline(f, text)) {
     if (text.empty() || text[0] == '#') continue;
-    std::istringstream is(text);
+    const size_t bang = text.find(" ! ");
+    Recorded r;
+    if (bang != std::string::npos) r.status = text.substr(bang);
+    std::istringstream is(text.substr(0, bang));
     std::string block, word;
     size_t index = 0;
     is >> block >> index;
-    std::vector<uint64_t> bits;
-    while (is >> word) bits.push_back(std::stoull(word, nullptr, 16));
+    const bool calls = block.size() > kCalls.size() && block.ends_with(kCalls);
+    if (calls) is >> r.call;
+    while (is >> word) {
+      if (calls || word.size() != 16 || word.find_first_not_of("0123456789abcdef") != std::string::npos)
+        throw std::runtime_error("record line not understood: " + text);
+      r.bits.push_back(std::stoull(word, nullptr, 16));
+    }
     auto& lines = rec[block];
     if (lines.size() != index) throw std::runtime_error("record of " + block + " out of order at " + text);
-    lines.push_back(bits);
+    lines.push_back(r);
   }
   return rec;
 }
 
-const std::map<std::string, std::vector<std::vector<uint64_t>>>& record() {
+const std::map<std::string, std::vector<Recorded>>& record() {
   static const auto rec = readRecord();
   return rec;
 }
@@ -519,16 +642,22 @@ int writeRecord() {
        "# It pins today's results and does not replace the independent checks. A deliberate\n"
        "# change of results re-records it in the same commit, with the reason:\n"
        "#     build/bin/test_record --record\n"
-       "# Line: <block> <line number> <output bits as 16 hex digits, in port order>...\n";
+       "# Line: <block> <line number> <output bits as 16 hex digits, in port order>...\n"
+       "# The calls outside the lines (load, start, save, restore, reset, terminate), in order:\n"
+       "#     <block>:calls <number> <call>\n"
+       "# Either line ends with ' ! <call> <id> \"<argument>\"...' for each of its calls that left\n"
+       "# the host's error status set; a line without it saw the status clear after every call.\n";
   size_t total = 0;
   for (const Block& b : blocks()) {
-    const std::vector<Line> lines = run(b);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    const Session s = run(b);
+    for (size_t i = 0; i < s.lines.size(); ++i) {
       f << b.key() << ' ' << i;
-      for (double y : lines[i].outputs) f << ' ' << hex(bitsOf(y));
-      f << '\n';
+      for (double y : s.lines[i].outputs) f << ' ' << hex(bitsOf(y));
+      f << s.lines[i].status << '\n';
     }
-    total += lines.size();
+    for (size_t i = 0; i < s.calls.size(); ++i)
+      f << b.key() << kCalls << ' ' << i << ' ' << s.calls[i].what << s.calls[i].status << '\n';
+    total += s.lines.size() + s.calls.size();
   }
   std::printf("recorded %zu lines in %s\n", total, RECORD_FILE);
   return f.good() ? 0 : 1;
@@ -543,27 +672,41 @@ TEST_P(BlockRecord, OutputsMatchTheRecordBitForBit) {
   const auto found = record().find(b.key());
   ASSERT_NE(found, record().end()) << "no record of " << b.key() << " in " << RECORD_FILE;
   const auto& expected = found->second;
-  const std::vector<Line> lines = run(b);
+  const Session s = run(b);
+  const std::vector<Line>& lines = s.lines;
   EXPECT_EQ(lines.size(), expected.size()) << b.key() << ": lines run against lines recorded";
   int reported = 0, mismatched = 0;
   for (size_t i = 0; i < lines.size() && i < expected.size(); ++i) {
     const Line& got = lines[i];
-    if (got.outputs.size() != expected[i].size()) {
+    if (got.status != expected[i].status) {
+      ++mismatched;
+      if (++reported <= 12)
+        ADD_FAILURE() << b.key() << " line " << i << " (" << got.what << "): error status '" << got.status
+                      << "', recorded '" << expected[i].status << "'\n  inputs: " << showRow(got.inputs);
+    }
+    if (got.outputs.size() != expected[i].bits.size()) {
       ADD_FAILURE() << b.key() << " line " << i << ": " << got.outputs.size() << " outputs, recorded "
-                    << expected[i].size();
+                    << expected[i].bits.size();
       continue;
     }
     for (size_t k = 0; k < got.outputs.size(); ++k) {
-      if (bitsOf(got.outputs[k]) == expected[i][k]) continue;
+      if (bitsOf(got.outputs[k]) == expected[i].bits[k]) continue;
       ++mismatched;
       if (++reported > 12) continue;
       double want;
-      std::memcpy(&want, &expected[i][k], sizeof want);
+      std::memcpy(&want, &expected[i].bits[k], sizeof want);
       ADD_FAILURE() << b.key() << " line " << i << " (" << got.what << "), output " << k << ": expected "
                     << show(want) << ", got " << show(got.outputs[k]) << "\n  inputs: " << showRow(got.inputs);
     }
   }
-  EXPECT_EQ(mismatched, 0) << b.key() << ": outputs that differ from the record";
+  EXPECT_EQ(mismatched, 0) << b.key() << ": lines that differ from the record";
+
+  const auto calls = record().find(b.key() + kCalls);
+  ASSERT_NE(calls, record().end()) << "no record of " << b.key() << kCalls << " in " << RECORD_FILE;
+  std::vector<std::string> gotCalls, recordedCalls;
+  for (const Line& c : s.calls) gotCalls.push_back(c.what + c.status);
+  for (const Recorded& r : calls->second) recordedCalls.push_back(r.call + r.status);
+  EXPECT_EQ(gotCalls, recordedCalls) << b.key() << ": the calls outside the lines and their error status";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBlock, BlockRecord, testing::ValuesIn(blocks()),
@@ -579,6 +722,7 @@ TEST(BlockRecordFile, HoldsExactlyTheBlocksRun) {
   std::set<std::string> names;
   for (const Block& b : blocks()) {
     run.push_back(b.key());
+    run.push_back(b.key() + kCalls);
     names.insert(b.name);
   }
   for (const auto& [key, lines] : record()) recorded.push_back(key);
