@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host_fixture.hpp"
+#include "tests/common/frame_rows.hpp"
 #include "tests/common/plugin_checks.hpp"
 
 using namespace testhost;
@@ -139,66 +140,9 @@ std::array<uint32_t, 4> checksumOfRow(const std::string& block, const char* fiel
   return w;
 }
 
-struct OutputException {
-  int port;
-  uint32_t bits8to9;
-  uint32_t options;
-};
-
-struct Row {
-  const char* name;
-  int inputs, outputs;
-  const char* family;
-  std::vector<int> stepInputs;  // empty: every input
-  int contextSystems;
-  int modelInfoEntries;
-  std::vector<OutputException> exceptions;
-};
-
-const std::vector<Row>& rows() {
-  static const std::vector<Row> r = {
-      {"Istrane", 4, 4, "PC", {}, 3, 50, {}},
-      {"Kestrin", 3, 3, "PC", {}, 3, 45, {}},
-      {"Ombrisk", 3, 1, "PC", {}, 3, 45, {}},
-      {"Rostavi", 3, 1, "PC", {}, 3, 45, {}},
-      {"Fennick", 12, 5, "PC", {}, 4, 57, {{4, 2, 3}}},
-      {"Gorvash", 13, 4, "PI", {}, 5, 60, {}},
-      {"Halvetro", 8, 4, "PC", {}, 3, 50, {}},
-      {"Brunetta", 8, 6, "PI", {}, 3, 60, {}},
-      {"Dessaro", 11, 6, "PC", {}, 3, 60, {}},
-      {"Jurmela", 7, 2, "PI", {}, 3, 49, {}},
-      {"Palvero", 5, 2, "PI", {}, 3, 44, {}},
-      {"Orvela", 10, 1, "B3", {}, 3, 42, {}},
-      {"Tamsiko", 14, 1, "PIS", {}, 3, 41, {{0, 3, 3}}},
-      {"Calvori", 6, 1, "B2i", {}, 3, 41, {{0, 3, 3}}},
-      {"Lovanth", 11, 6, "PI", {}, 3, 39, {}},
-      {"Morvane", 11, 6, "PI", {}, 3, 39, {}},
-      {"Selmarn", 10, 4, "PI", {}, 3, 39, {}},
-      {"Quenmar", 11, 3, "PC", {0, 1, 4, 7, 8, 10}, 5, 40, {{1, 2, 3}}},
-      {"Tirvallo1", 3, 1, "PI", {1, 2}, 3, 39, {}},
-      {"Tirvallo2", 8, 1, "PI", {0, 1, 2, 4, 5, 6, 7}, 3, 39, {}},
-      {"Tirvallo3", 7, 3, "PI", {}, 3, 39, {}},
-      {"Nexilo", 9, 5, "PC", {}, 3, 40, {}},
-      {"Varnesk", 6, 3, "PC", {}, 3, 40, {}},
-      {"Fulmira", 2, 2, "PI", {}, 3, 39, {}},
-      {"Ulmoris", 7, 2, "PIS", {2, 4, 5}, 4, 41, {{1, 2, 0}}},
-      {"Wendrel", 4, 2, "PIS", {}, 3, 41, {{1, 2, 3}}},
-      {"Xantiro", 5, 1, "PIS", {}, 3, 41, {}},
-      {"Yselmo", 3, 1, "B2c", {}, 3, 42, {}},
-      {"Corvanti2", 2, 2, "PC", {}, 3, 40, {}},
-      {"Dulmesk", 2, 2, "PC", {}, 3, 40, {}},
-      {"Ervanto", 2, 2, "PC", {}, 3, 40, {}},
-      {"Corvanti3", 2, 1, "PI", {}, 3, 39, {}},
-      {"Corvanti1", 2, 1, "PI", {}, 3, 39, {}},
-      {"Zarvith", 6, 1, "PC", {1}, 3, 40, {}},
-      {"Abrenth", 6, 1, "PC", {1}, 3, 40, {}},
-      {"Gastrevo", 2, 2, "PI", {}, 3, 39, {}},
-      {"Belquan", 3, 3, "PI", {}, 4, 39, {{2, 2, 3}}},
-      {"Hiloran", 2, 1, "PC", {}, 3, 40, {}},
-      {"Ivrenko", 2, 1, "PC", {}, 3, 40, {}},
-  };
-  return r;
-}
+// The frame rows are shared with the tests of the block groups.
+using Row = testcommon::FrameRow;
+const std::vector<Row>& rows() { return testcommon::frameRows(); }
 
 class BlockRow : public ::testing::TestWithParam<Row> {};
 
@@ -215,9 +159,7 @@ TEST_P(BlockRow, MatchesTheBlock) {
 
   SimStruct* S = p.simStruct();
   for (int j = 0; j < row.outputs; ++j) {
-    uint32_t bits89 = 1, options = 3;
-    for (const auto& e : row.exceptions)
-      if (e.port == j) bits89 = e.bits8to9, options = e.options;
+    const auto [bits89, options] = row.outputBits(j);
     EXPECT_EQ((S->outputs[j].attributes >> 8) & 3u, bits89) << "output " << j;
     EXPECT_EQ(S->outputs[j].attributes & 3u, options) << "output " << j;
   }
@@ -234,8 +176,7 @@ TEST_P(BlockRow, MatchesTheBlock) {
   // Ports outside stepInputs are never fetched: a missing signal there goes unnoticed,
   // while a missing signal on a read port raises the host's diagnostic.
   for (int i = 0; i < row.inputs; ++i) {
-    bool read = row.stepInputs.empty() ||
-                std::find(row.stepInputs.begin(), row.stepInputs.end(), i) != row.stepInputs.end();
+    const bool read = row.readsInput(i);
     void* saved = S->inputs[i].signal;
     S->inputs[i].signal = nullptr;
     if (read) {
@@ -246,13 +187,6 @@ TEST_P(BlockRow, MatchesTheBlock) {
     S->inputs[i].signal = saved;
   }
   p.terminate();
-}
-
-// Output j's attribute bits 8-9 and 0-1: the template's 1 and 3 unless the row lists it.
-std::pair<uint32_t, uint32_t> outputBits(const Row& row, int j) {
-  for (const auto& e : row.exceptions)
-    if (e.port == j) return {e.bits8to9, e.options};
-  return {1u, 3u};
 }
 
 uint32_t word31Of(const Family& f) {
@@ -299,7 +233,7 @@ TEST_P(BlockRow, SizingWordsPortsAndRegistrations) {
   }
   for (int j = 0; j < row.outputs; ++j) {
     const PortRecord& r = S->outputs[j];
-    const auto [bits89, options] = outputBits(row, j);
+    const auto [bits89, options] = row.outputBits(j);
     EXPECT_EQ(r.width, 1) << "output " << j;
     EXPECT_EQ(r.dataType, 0) << "output " << j;
     EXPECT_EQ(r.unitId, 100 + row.inputs + j) << "output " << j;

@@ -10,6 +10,7 @@
 
 #include "frame/record.hpp"
 #include "host/engine.hpp"
+#include "tests/common/frame_rows.hpp"
 #include "tests/common/plugin_checks.hpp"
 #include "logic_cases.hpp"
 
@@ -20,52 +21,42 @@ using msp::host::HostScript;
 using msp::host::MexError;
 using msp::host::Plugin;
 
+// A block's case table and fed-back runs; its frame row is the one every deliverable has.
 struct Row {
     const char* block;
-    int inputs;
-    int outputs;
-    bool familyPC;
-    std::vector<int> stepInputs;
-    int contextSystems;
-    int modelInfoEntries;
-    int exceptionOutput;  // -1: none
     std::vector<Case> (*cases)();
     std::vector<Run> (*runs)();
+
+    const testcommon::FrameRow& frame() const { return testcommon::frameRowOf(block); }
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.block; }
 
 std::vector<Run> noRuns() { return {}; }
 
-std::vector<int> all(int n) {
-    std::vector<int> v;
-    for (int i = 0; i < n; ++i) v.push_back(i);
-    return v;
-}
-
 const std::vector<Row>& rows() {
     static const std::vector<Row> r{
-        {"Lovanth", 11, 6, false, all(11), 3, 39, -1, phaseCases, phaseRuns},
-        {"Morvane", 11, 6, false, all(11), 3, 39, -1, phaseCases, phaseRuns},
-        {"Selmarn", 10, 4, false, all(10), 3, 39, -1, rampCases, rampRuns},
-        {"Quenmar", 11, 3, true, {0, 1, 4, 7, 8, 10}, 5, 40, 1, switchOverGateCases, noRuns},
-        {"Tirvallo1", 3, 1, false, {1, 2}, 3, 39, -1, switchOverStage1Cases, noRuns},
-        {"Tirvallo2", 8, 1, false, {0, 1, 2, 4, 5, 6, 7}, 3, 39, -1, switchOverStage2Cases, switchOverStage2Runs},
-        {"Tirvallo3", 7, 3, false, all(7), 3, 39, -1, switchOverStage3Cases, switchOverStage3Runs},
-        {"Nexilo", 9, 5, true, all(9), 3, 40, -1, deadTimeCases, deadTimeRuns},
-        {"Varnesk", 6, 3, true, all(6), 3, 40, -1, resetTriggerCases, resetTriggerRuns},
-        {"Fulmira", 2, 2, false, all(2), 3, 39, -1, tankResetOverrideCases, noRuns},
-        {"Zarvith", 6, 1, true, {1}, 3, 40, -1, selectionStageCases, noRuns},
-        {"Abrenth", 6, 1, true, {1}, 3, 40, -1, selectionStageCases, noRuns},
-        {"Gastrevo", 2, 2, false, all(2), 3, 39, -1, outputStorageCases, noRuns},
-        {"Belquan", 3, 3, false, all(3), 4, 39, 2, tankOutletGateCases, noRuns},
-        {"Hiloran", 2, 1, true, all(2), 3, 40, -1, outletGateCases, noRuns},
-        {"Ivrenko", 2, 1, true, all(2), 3, 40, -1, checkGateCases, noRuns},
-        {"Corvanti2", 2, 2, true, all(2), 3, 40, -1, inequalityFlagCases, inequalityFlagRuns},
-        {"Dulmesk", 2, 2, true, all(2), 3, 40, -1, inequalityFlagCases, inequalityFlagRuns},
-        {"Ervanto", 2, 2, true, all(2), 3, 40, -1, inequalityFlagCases, inequalityFlagRuns},
-        {"Corvanti3", 2, 1, false, all(2), 3, 39, -1, lockCases, noRuns},
-        {"Corvanti1", 2, 1, false, all(2), 3, 39, -1, lockCases, noRuns},
+        {"Lovanth", phaseCases, phaseRuns},
+        {"Morvane", phaseCases, phaseRuns},
+        {"Selmarn", rampCases, rampRuns},
+        {"Quenmar", switchOverGateCases, noRuns},
+        {"Tirvallo1", switchOverStage1Cases, noRuns},
+        {"Tirvallo2", switchOverStage2Cases, switchOverStage2Runs},
+        {"Tirvallo3", switchOverStage3Cases, switchOverStage3Runs},
+        {"Nexilo", deadTimeCases, deadTimeRuns},
+        {"Varnesk", resetTriggerCases, resetTriggerRuns},
+        {"Fulmira", tankResetOverrideCases, noRuns},
+        {"Zarvith", selectionStageCases, noRuns},
+        {"Abrenth", selectionStageCases, noRuns},
+        {"Gastrevo", outputStorageCases, noRuns},
+        {"Belquan", tankOutletGateCases, noRuns},
+        {"Hiloran", outletGateCases, noRuns},
+        {"Ivrenko", checkGateCases, noRuns},
+        {"Corvanti2", inequalityFlagCases, inequalityFlagRuns},
+        {"Dulmesk", inequalityFlagCases, inequalityFlagRuns},
+        {"Ervanto", inequalityFlagCases, inequalityFlagRuns},
+        {"Corvanti3", lockCases, noRuns},
+        {"Corvanti1", lockCases, noRuns},
     };
     return r;
 }
@@ -82,24 +73,25 @@ const msp::StaticMap* staticMapOf(const Plugin& p) {
 class LogicDeliverable : public ::testing::TestWithParam<Row> {};
 
 TEST_P(LogicDeliverable, RegistersItsFrameRow) {
-    const Row& row = GetParam();
+    const testcommon::FrameRow& row = GetParam().frame();
+    const bool familyPC = row.familyPC();
     HostScript script;
     script.contextTid = 4;
     script.topTids[0] = 7;
-    Plugin p = Plugin::load(row.block, script);
+    Plugin p = Plugin::load(row.name, script);
     SimStruct* S = p.simStruct();
 
     EXPECT_EQ(p.inputCount(), row.inputs);
     EXPECT_EQ(p.outputCount(), row.outputs);
     // The binding call is the command-line sizing path, which adds 0x2000.
-    EXPECT_EQ(static_cast<uint32_t>(S->sizes[SIZES_OPTIONS]), (row.familyPC ? 0x60000022u : 0x64000022u) | 0x2000u);
-    EXPECT_EQ(p.hasPeriodicOutputUpdate(), row.familyPC);
+    EXPECT_EQ(static_cast<uint32_t>(S->sizes[SIZES_OPTIONS]), (familyPC ? 0x60000022u : 0x64000022u) | 0x2000u);
+    EXPECT_EQ(p.hasPeriodicOutputUpdate(), familyPC);
     EXPECT_EQ(p.modelInfoCount(), row.modelInfoEntries);
     for (int i = 0; i < row.inputs; ++i)
-        EXPECT_EQ(S->inputs[i].sampleTime, row.familyPC ? 0.0 : -1.0) << "input " << i;
+        EXPECT_EQ(S->inputs[i].sampleTime, familyPC ? 0.0 : -1.0) << "input " << i;
     for (int j = 0; j < row.outputs; ++j) {
-        EXPECT_EQ(S->outputs[j].sampleTime, row.familyPC ? 0.0 : -1.0) << "output " << j;
-        EXPECT_EQ((S->outputs[j].attributes >> 8) & 3u, j == row.exceptionOutput ? 2u : 1u) << "output " << j;
+        EXPECT_EQ(S->outputs[j].sampleTime, familyPC ? 0.0 : -1.0) << "output " << j;
+        EXPECT_EQ((S->outputs[j].attributes >> 8) & 3u, row.outputBits(j).first) << "output " << j;
     }
 
     p.start();
@@ -112,13 +104,13 @@ TEST_P(LogicDeliverable, RegistersItsFrameRow) {
     const auto* info = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
     const auto* ran = static_cast<const msp::SystemRanMap*>(info->systemRanMap);
     EXPECT_EQ(ran->contextTids[0], 4);
-    for (int k = 1; k < row.contextSystems; ++k) EXPECT_EQ(ran->contextTids[k], row.familyPC ? 7 : 4) << k;
+    for (int k = 1; k < row.contextSystems; ++k) EXPECT_EQ(ran->contextTids[k], familyPC ? 7 : 4) << k;
 
     EXPECT_EQ(p.step(Values(static_cast<size_t>(row.inputs), 0.0)).size(), static_cast<size_t>(row.outputs));
     EXPECT_FALSE(p.takeError().has_value());
     p.terminate();
 
-    testcommon::expectStatelessSizingWords(row.block, row.inputs, row.outputs, row.familyPC);
+    testcommon::expectStatelessSizingWords(row.name, row.inputs, row.outputs, familyPC);
 }
 
 TEST_P(LogicDeliverable, FollowsItsCaseTable) {
@@ -135,13 +127,13 @@ TEST_P(LogicDeliverable, FetchesExactlyItsStepInputs) {
     const Row& row = GetParam();
     Plugin p = Plugin::load(row.block);
     p.start();
-    const std::set<int> fetched(row.stepInputs.begin(), row.stepInputs.end());
-    for (int i = 0; i < row.inputs; ++i)
-        if (!fetched.count(i)) p.simStruct()->inputs[i].signal = nullptr;
+    const testcommon::FrameRow& frame = row.frame();
+    for (int i = 0; i < frame.inputs; ++i)
+        if (!frame.readsInput(i)) p.simStruct()->inputs[i].signal = nullptr;
     EXPECT_NO_THROW(p.outputs(0));
     EXPECT_FALSE(p.takeError().has_value());
 
-    for (int i : row.stepInputs) {
+    for (int i : frame.readInputs()) {
         Plugin q = Plugin::load(row.block);
         q.start();
         q.simStruct()->inputs[i].signal = nullptr;
@@ -157,15 +149,16 @@ TEST_P(LogicDeliverable, FetchesExactlyItsStepInputs) {
 // Calls that compute nothing leave every output as it was.
 TEST_P(LogicDeliverable, KeepsOutputsOnCallsWithoutStep) {
     const Row& row = GetParam();
+    const int outputs = row.frame().outputs;
     Plugin p = Plugin::load(row.block);
     p.start();
     const std::vector<Case> cases = row.cases();
     const Case& c = cases.front();
     p.setInputs(c.in);
     auto mark = [&] {
-        for (int j = 0; j < row.outputs; ++j) *static_cast<double*>(p.simStruct()->outputs[j].signal) = -777.0;
+        for (int j = 0; j < outputs; ++j) *static_cast<double*>(p.simStruct()->outputs[j].signal) = -777.0;
     };
-    auto marked = [&] { return p.outputValues() == Values(static_cast<size_t>(row.outputs), -777.0); };
+    auto marked = [&] { return p.outputValues() == Values(static_cast<size_t>(outputs), -777.0); };
 
     mark();
     p.outputs(TID_NONE);
@@ -176,7 +169,7 @@ TEST_P(LogicDeliverable, KeepsOutputsOnCallsWithoutStep) {
         p.periodicOutputUpdate(tid);
         EXPECT_TRUE(marked()) << "periodic update, task id " << tid;
     }
-    if (row.familyPC) {
+    if (row.frame().familyPC()) {
         p.periodicOutputUpdate(0);
         EXPECT_TRUE(sameValues(p.outputValues(), c.out)) << "periodic update, task id 0";
         mark();
@@ -215,7 +208,6 @@ INSTANTIATE_TEST_SUITE_P(Blocks, FedBackDeliverable, ::testing::ValuesIn(fedBack
 // leaves them, after the outputs.
 struct StatefulRow {
     const char* block;
-    int inputs;
     bool timed;
     Values initial;
     std::vector<Case> (*cases)();
@@ -226,10 +218,10 @@ void PrintTo(const StatefulRow& row, std::ostream* os) { *os << row.block; }
 
 const std::vector<StatefulRow>& statefulRows() {
     static const std::vector<StatefulRow> r{
-        {"Ulmoris", 7, false, {0.0}, compressorGateCases, compressorGateRuns},
-        {"Wendrel", 4, false, {1.0, 0.0}, resetLatchTimerCases, resetLatchTimerRuns},
-        {"Xantiro", 5, false, {0.0}, tankResetTimerCases, tankResetTimerRuns},
-        {"Yselmo", 3, true, {0.0}, fuellingTriggerCases, noRuns},
+        {"Ulmoris", false, {0.0}, compressorGateCases, compressorGateRuns},
+        {"Wendrel", false, {1.0, 0.0}, resetLatchTimerCases, resetLatchTimerRuns},
+        {"Xantiro", false, {0.0}, tankResetTimerCases, tankResetTimerRuns},
+        {"Yselmo", true, {0.0}, fuellingTriggerCases, noRuns},
     };
     return r;
 }
@@ -248,7 +240,7 @@ Values states(const Plugin& p, std::size_t count) {
 // One major step at the row's time: the stored states are put in, then outputs and update.
 Stepper withStates(Plugin& p, const StatefulRow& row) {
     return [&p, &row](const Values& in) {
-        const auto n = static_cast<std::size_t>(row.inputs);
+        const auto n = static_cast<std::size_t>(testcommon::frameRowOf(row.block).inputs);
         const std::size_t first = n + (row.timed ? 1 : 0);
         for (std::size_t k = 0; k < row.initial.size(); ++k) *stateAt(p, k) = in[first + k];
         p.setInputs(Values(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n)));
