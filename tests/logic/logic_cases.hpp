@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -20,6 +22,8 @@ namespace logic_cases {
 
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double inf = std::numeric_limits<double>::infinity();
+// A quiet NaN with a payload of its own: expected back bit for bit where a block passes it on.
+inline constexpr double payloadNan = std::bit_cast<double>(0x7ff80000deadbeefULL);
 
 using Values = std::vector<double>;
 // One major step: all inputs in, all outputs out.
@@ -31,10 +35,13 @@ struct Case {
     Values out;
 };
 
-// Same double: NaN matches NaN, a zero matches only a zero of the same sign.
-inline bool same(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return a == b && std::signbit(a) == std::signbit(b);
+// Same double: the plain nan of the tables matches any NaN, any other NaN only its own
+// bits; a zero matches only a zero of the same sign.
+inline bool same(double got, double want) {
+    if (std::isnan(want) && std::bit_cast<uint64_t>(want) != std::bit_cast<uint64_t>(nan))
+        return std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(want);
+    if (std::isnan(got) || std::isnan(want)) return std::isnan(got) && std::isnan(want);
+    return got == want && std::signbit(got) == std::signbit(want);
 }
 
 inline std::string show(const Values& v) {
@@ -461,6 +468,7 @@ inline std::vector<Case> inequalityFlagCases() {
         {"NaN on both", {nan, nan}, {1.0, nan}},
         {"NaN watched", {nan, 3.0}, {1.0, nan}},
         {"NaN previous", {3.0, nan}, {1.0, 3.0}},
+        {"a NaN's payload is copied bit for bit", {payloadNan, 0.0}, {1.0, payloadNan}},
         {"one ulp apart", {1.0, std::nextafter(1.0, 2.0)}, {1.0, 1.0}},
     };
 }
@@ -485,6 +493,7 @@ inline std::vector<Case> lockCases() {
         {"+inf does not lock", {0.3, inf}, {0.3}},
         {"NaN does not lock", {0.3, nan}, {0.3}},
         {"NaN passes unlocked", {nan, 0.0}, {nan}},
+        {"a NaN's payload passes unlocked", {payloadNan, 0.0}, {payloadNan}},
         {"-0 passes unlocked", {-0.0, -0.0}, {-0.0}},
     };
 }
