@@ -355,8 +355,10 @@ TEST(HeatLossSteps, ZeroAndNanAccumulators) {
         c.step();
         EXPECT_EQ(t.nextElapsed(), -2.0);
         EXPECT_EQ(c.nextElapsed(), -1.0);
-        EXPECT_NE(t.storedHeatFlow(), init);
-        EXPECT_NE(c.storedHeatFlow(), init);
+        for (const double q : {t.storedHeatFlow(), c.storedHeatFlow()}) {
+            EXPECT_TRUE(std::isfinite(q)) << q;
+            EXPECT_NE(q, init);
+        }
     }
     {  // a NaN accumulator never initialises again
         TamsikoBlock t;
