@@ -11,7 +11,7 @@
 
 namespace testcommon {
 
-// Every deliverable of the system, by block name.
+// The 39 deliverables the project builds, one plug-in per block, by block name.
 inline const std::vector<std::string>& deliverableNames() {
   static const std::vector<std::string> names = {
       "Abrenth",   "Belquan",   "Brunetta",  "Calvori", "Corvanti1", "Corvanti2", "Corvanti3", "Dessaro",

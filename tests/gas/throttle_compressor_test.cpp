@@ -90,6 +90,8 @@ TEST_F(Throttle, StartupGateAtAndJustAboveLimit) {
     }
 }
 
+// The outlet temperatures the throttle block's description gives for throttling from 70 MPa
+// and 288.15 K, to the digits it gives them.
 TEST_F(Throttle, IsenthalpicWorkedValues) {
     struct Case { double p2, T; };
     for (Case c : {Case{35e6, 305.03}, Case{1e6, 318.74}}) {
@@ -149,7 +151,8 @@ TEST_F(Throttle, FlagsSelectPath) {
     }
 }
 
-// Printed worked values of a 5 -> 20 MPa compression from 288.15 K.
+// The worked example in the throttle block's description of its compression path: 5 -> 20 MPa
+// from 288.15 K, to the digits it gives.
 TEST_F(Throttle, CompressionWorkedValues) {
     const auto y = block(throttleInputs(1.0, 5e6, 0.0, 288.15, 2e7, 0.5));
     EXPECT_EQ(y[0], 2e7);
@@ -184,6 +187,7 @@ TEST_F(Throttle, CompressionWithoutPressureRise) {
     EXPECT_NEAR(y[1], 288.15, 288.15 * 1e-8);
 }
 
+// The intermediate values of the same worked example.
 TEST(Compression, IntermediateWorkedValues) {
     const double rho1 = hydrogen::densityFromPressure(5e6, 288.15);
     EXPECT_NEAR(rho1, 4.0836, 5e-5);
@@ -201,7 +205,9 @@ protected:
     FlowBlock block{"Dessaro"};
 };
 
-// Printed worked values of a 5 -> 20 MPa compression from 288.15 K, 25 degC cooler.
+// The worked example in the compressor block's description: 5 -> 20 MPa from 288.15 K with a
+// 0.1 m stroke and bore, 10 strokes per second and a 25 degC cooler, at 70 % and 100 %
+// efficiency, to the digits it gives.
 TEST_F(Compressor, WorkedValues) {
     struct Case { double eta, P, Q; };
     for (Case c : {Case{70.0, 67912.0, 62785.0}, Case{100.0, 47538.0, 42411.0}}) {

@@ -31,8 +31,9 @@ constexpr HydrogenEosCoefficients k = {
     {-1.4579856475, 1.888076782, 1.616, -0.4117, -0.792, 0.758, 1.217},
     {-16.0205159149, -22.6580178006, -60.0090511389, -74.9434303817, -206.9392065168},
 };
-// The system's binding constants: R, M in kg/mol, Tc, and the reducing density held
-// one unit in the last place below the double nearest 15.508 mol/dm3 * 2.016 g/mol.
+// The equation of state's own constants, which replace the R = 8.314472 J/(mol K) and
+// M = 2.01588 g/mol printed with the published equation: R, M in kg/mol, Tc, and the reducing
+// density held one unit in the last place below the double nearest 15.508 mol/dm3 * 2.016 g/mol.
 const double R = 8.31446261815324, M = 0.002016, Tc = 33.145;
 const double rhoc = std::nextafter(31.264128, 0.0);
 using std::exp;
