@@ -2,6 +2,8 @@
 # Runs one case of a test program as ctest runs a discovered case and passes only
 # if the guard ended it: its status and its line, after the case had started and
 # before GoogleTest reported; ALSO is text the cause must have printed.
+# Fortran's standard output unbuffered, so that LAPACK's line is not lost with the process.
+set(ENV{GFORTRAN_UNBUFFERED_PRECONNECTED} y)
 execute_process(COMMAND ${PROGRAM} --gtest_filter=${CASE} RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
