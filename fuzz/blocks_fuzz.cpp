@@ -1,4 +1,4 @@
-// Drives one deliverable, chosen by the first byte, through the engine: a clean
+// Drives one deliverable, chosen by the input (see startChosen), through the engine: a clean
 // start, then major and minor steps on inputs taken from the fuzz bytes, with
 // resets, saves and restores in between. After every restore the next step must
 // equal that of a fresh copy restored from the same state.
@@ -20,10 +20,12 @@ struct Saved {
 };
 
 void runInput(const uint8_t* data, size_t size) {
-  Instance& inst = startChosen(data[0]);
+  Instance* chosen = startChosen(data, size);
+  if (!chosen) return;
+  Instance& inst = *chosen;
   Plugin& p = inst.plugin();
   const int nIn = p.inputCount();
-  Reader r(data + 1, size - 1);
+  Reader r(data, size);
 
   Saved saved[4];
   long stepIndex = 0;
@@ -81,6 +83,6 @@ void runInput(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size >= 1) runConfirmingSlowCalls([&] { runInput(data, size); });
+  runConfirmingSlowCalls([&] { runInput(data, size); });
   return 0;
 }

@@ -3,6 +3,7 @@
 // a bound on the time of every call into a plug-in, and the restore check.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -65,13 +66,36 @@ inline SlowCalls& slowCalls() {
   return s;
 }
 
+// The call into a plug-in under way, if any. A plug-in can end the process from
+// inside a call (reference LAPACK exits with status 0 on an illegal argument):
+// that fails the input rather than ending it as though it had passed.
+struct CallUnderWay {
+  const std::string* block = nullptr;
+  const char* name = nullptr;
+};
+
+inline CallUnderWay& callUnderWay();
+
+inline void refuseExitDuringCall() {
+  const CallUnderWay c = callUnderWay();
+  if (c.block) fail(*c.block, std::string(c.name) + " ended the process");
+}
+
+inline CallUnderWay& callUnderWay() {
+  static CallUnderWay c;
+  [[maybe_unused]] static const int guarded = std::atexit(refuseExitDuringCall);
+  return c;
+}
+
 template <typename F>
 auto timed(const std::string& block, const char* call, F&& f) {
   struct Check {
     const std::string& block;
     TimedCall call;
-    double t0 = threadSeconds();
+    CallUnderWay outer = callUnderWay();
+    double t0 = (callUnderWay() = {&block, call.name}, threadSeconds());
     ~Check() noexcept(false) {
+      callUnderWay() = outer;
       const double s = threadSeconds() - t0;
       if (s <= callLimitSeconds()) return;
       SlowCalls& slow = slowCalls();
@@ -178,12 +202,43 @@ inline Instance& instance(const std::string& block, int role) {
   return *slot;
 }
 
-// The driven instance of the deliverable the first fuzz byte names, freshly started.
-inline Instance& startChosen(uint8_t first) {
+// A replay of the regression inputs (run_regressions.sh sets MSP_FUZZ_REPLAY):
+// every input must name a built block.
+inline bool replaying() {
+  const char* env = std::getenv("MSP_FUZZ_REPLAY");
+  return env && *env && std::strcmp(env, "0") != 0;
+}
+
+// The driven instance of the deliverable the input chooses, freshly started, with
+// data and size moved past the choice; null where the input chooses none. An input
+// that begins "block:<name>\n" names its block, so that a plug-in added or renamed
+// cannot retarget it, as it would the others, whose first byte picks one in the
+// sorted order of the built plug-ins.
+inline Instance* startChosen(const uint8_t*& data, size_t& size) {
+  static constexpr char kKey[] = "block:";
+  constexpr size_t kKeyLength = sizeof kKey - 1;
   const auto& names = blockNames();
-  Instance& inst = instance(names[first % names.size()], 0);
+  std::string name;
+  if (size > kKeyLength && std::memcmp(data, kKey, kKeyLength) == 0) {
+    const auto* end = static_cast<const uint8_t*>(std::memchr(data + kKeyLength, '\n', size - kKeyLength));
+    if (end) name.assign(data + kKeyLength, end);
+    const bool known = end && std::find(names.begin(), names.end(), name) != names.end();
+    if (!known) {
+      if (replaying()) fail("the replay", "an input names no built block: '" + name + "'");
+      return nullptr;
+    }
+    size -= static_cast<size_t>(end + 1 - data);
+    data = end + 1;
+  } else {
+    if (replaying()) fail("the replay", "an input does not begin with the name of its block (block:<name>)");
+    if (size == 0) return nullptr;
+    name = names[data[0] % names.size()];
+    ++data;
+    --size;
+  }
+  Instance& inst = instance(name, 0);
   inst.restart();
-  return inst;
+  return &inst;
 }
 
 inline uint64_t bitsOf(double x) {

@@ -1,6 +1,6 @@
-// Feeds arbitrary saved states to a deliverable chosen by the first byte: arrays
-// of any class, shape and length, structures with any fields, built from the
-// fuzz bytes with the block's own saved state as the template to mutate.
+// Feeds arbitrary saved states to a deliverable the input chooses (see startChosen):
+// arrays of any class, shape and length, structures with any fields, built from
+// the fuzz bytes with the block's own saved state as the template to mutate.
 // A state the block refuses must leave its record untouched; a state it accepts
 // must restore exactly its bytes and step as a fresh copy restored from it does.
 #include <cstddef>
@@ -195,9 +195,11 @@ std::vector<uint8_t> recordBytes(Plugin& p) {
 }
 
 void runInput(const uint8_t* data, size_t size) {
-  Instance& inst = startChosen(data[0]);
+  Instance* chosen = startChosen(data, size);
+  if (!chosen) return;
+  Instance& inst = *chosen;
   Plugin& p = inst.plugin();
-  Reader r(data + 1, size - 1);
+  Reader r(data, size);
 
   // A few steps first, so that the record holds more than its initial values.
   for (int k = r.byte() % 4; k > 0; --k) {
@@ -245,6 +247,6 @@ void runInput(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size >= 1) runConfirmingSlowCalls([&] { runInput(data, size); });
+  runConfirmingSlowCalls([&] { runInput(data, size); });
   return 0;
 }

@@ -44,10 +44,26 @@ const char* kHelp =
     "                       this program)\n"
     "  --help               this text\n"
     "\n"
-    "Bad input gets a message on standard error and exit status 2.\n";
+    "Bad input gets a message on standard error and exit status 2. A command\n"
+    "that ends before it completes (a block's numerical library can end the\n"
+    "process from inside a call) gets a message and exit status 3.\n";
+
+// Set while a command runs: the process may end only through its answer or fail().
+bool commandRunning = false;
+
+// Among the exit handlers: reference LAPACK ends the process with status 0 on an
+// illegal argument, which must not read as a completed run.
+void refuseUnfinishedCommand() {
+  if (!commandRunning) return;
+  std::fflush(stdout);
+  std::fputs("blockhost: the process ended before the command completed\n", stderr);
+  std::fflush(stderr);
+  _exit(3);
+}
 
 [[noreturn]] void fail(const std::string& msg) {
   std::cerr << "blockhost: " << msg << "\n";
+  commandRunning = false;
   std::exit(2);
 }
 
@@ -221,12 +237,18 @@ int main(int argc, char** argv) {
     std::cerr << kHelp;
     return 2;
   }
+  std::atexit(refuseUnfinishedCommand);
+  commandRunning = true;
   try {
     const std::string& cmd = pos[0];
-    if (cmd == "list" && pos.size() == 1) return cmdList(dir);
-    if (cmd == "sizes" && pos.size() == 2) return cmdSizes(pos[1], dir);
-    if (cmd == "run" && (pos.size() == 2 || pos.size() == 3)) return cmdRun(pos[1], dir, h, pos.size() == 3 ? pos[2] : "");
-    fail("bad command line (see --help)");
+    int status = -1;
+    if (cmd == "list" && pos.size() == 1) status = cmdList(dir);
+    if (cmd == "sizes" && pos.size() == 2) status = cmdSizes(pos[1], dir);
+    if (cmd == "run" && (pos.size() == 2 || pos.size() == 3)) status = cmdRun(pos[1], dir, h, pos.size() == 3 ? pos[2] : "");
+    if (status < 0) fail("bad command line (see --help)");
+    std::cout.flush();
+    commandRunning = false;
+    return status;
   } catch (const std::exception& e) {
     fail(e.what());
   }

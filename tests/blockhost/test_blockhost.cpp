@@ -98,6 +98,19 @@ TEST(Blockhost, BadInputExitsWithTwoAndWritesNothing) {
   EXPECT_NE(run("run Nosuch").err.find("Corvanti1"), std::string::npos);
 }
 
+// A block that ends the process from inside its step (here at the second row):
+// the run did not complete, so neither its rows nor a success may reach the user.
+TEST(Blockhost, RunEndedByABlockFailsWithThree) {
+  const std::string plugins = std::string("--plugins ") + ENDING_PLUGIN_DIR;
+  auto r = run(plugins + " run Quitter", "5,0\n6,1\n7,0\n");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "blockhost: the process ended before the command completed\n");
+  auto whole = run(plugins + " run Quitter", "5,0\n7,0\n");
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.out, "y0\n5\n7\n");
+}
+
 TEST(Blockhost, HelpDescribesTheCommands) {
   auto r = run("--help");
   EXPECT_EQ(r.status, 0);

@@ -2,8 +2,10 @@
 """Writes the hand-made seeds of the fuzz corpus: for every deliverable (the first
 byte picks it, in the sorted order of the built plug-ins) a few sessions in the
 byte language of the drivers; and the regression inputs, one per fault mended so
-far, that ctest replays from regressions/<target>/. Run from the repository root;
-the fuzz-found inputs merged into the corpus are kept as they are."""
+far, that ctest replays from regressions/<target>/. A regression input begins
+"block:<name>\n", so that a plug-in added or renamed cannot retarget it; the replay
+fails on an input that names no built block. Run from the repository root; the
+fuzz-found inputs merged into the corpus are kept as they are."""
 import glob
 import os
 import random
@@ -93,8 +95,12 @@ for b, n in enumerate(input_counts()):
 # Regression inputs: each shows a fault mended so far, replayed by ctest one by one
 # (fuzz/run_regressions.sh); a fault put back makes the driver abort or time out.
 BLOCKS = deliverables()
-INDEX = {name: b for b, (name, _) in enumerate(BLOCKS)}
 COUNT = dict(BLOCKS)
+
+
+def key(name):  # the block a regression input drives, by name
+    assert name in COUNT, name
+    return b"block:" + name.encode() + b"\n"
 NAN, INF = float("nan"), float("inf")
 
 
@@ -115,7 +121,7 @@ def specials(k, n):
 
 
 for name, n in BLOCKS:
-    s = bytes([INDEX[name]])
+    s = key(name)
     for k in (4, 2, 3):
         s += bytes([0x00]) + specials(k, n)
     s += bytes([0x0C]) + bytes([0x00]) + specials(1, n) + bytes([0x00]) + specials(7, n)
@@ -125,9 +131,11 @@ for name, n in BLOCKS:
     regression("blocks", f"nonfinite-{name}", s)
 
 # Pipe friction factor: relative roughness and Reynolds number pairs at which the
-# Colebrook-White fixed point settles into a two-value cycle wider than its tolerance
-# (published with the hydrogen data: colebrook-never-settling.csv); the iteration
-# must still end. Diameter 1 m makes the roughness k/1000 the pair's exactly; the
+# Colebrook-White fixed point settles into a two-value cycle wider than its tolerance;
+# the iteration must still end. The pairs were found by running the fixed point in
+# double arithmetic from its Moody start, keeping those whose iterates settle on two
+# adjacent doubles, checked with a plain loop of a million evaluations; the
+# friction-factor tests (tests/gas/pipe_fitting_test.cpp) hold the same pairs. Diameter 1 m makes the roughness k/1000 the pair's exactly; the
 # mass flow was found by bisection so that the block's Reynolds number at 300 K and
 # 1 MPa is the pair's, or the double next to it, which cycles as well. Inputs:
 # length, diameter, roughness [mm], start-up gate, T, mass flow, inlet pressure;
@@ -137,7 +145,7 @@ for i, (k, m) in enumerate([("0x1.cfbff9d06795fp+11", "0x1.6f4377ccc8c07p-5"),
                             ("0x1.cfbffff7476c6p+11", "0x1.356601d42f586p-4"),
                             ("0x1.cfbffbd904c0ep+11", "0x1.8d43a51b2b268p-4")]):
     k, m = float.fromhex(k), float.fromhex(m)
-    s = bytes([INDEX["Jurmela"]])
+    s = key("Jurmela")
     for flow in (m, -m):
         s += bytes([0x00]) + raws([1.0, 1.0, k, 10.0, 300.0, flow, 1.0e6])
     regression("blocks", f"colebrook-cycle-{i}", s)
@@ -153,13 +161,13 @@ for tag, s1, s2 in [("outer-zero", 0.0071, 0.0), ("both-zero", 0.0, 0.0), ("inne
                     ("outer-absorbed", 1.0, 1e-17), ("inner-infinite", INF, 0.0382),
                     ("outer-infinite", 0.0071, INF), ("inner-nan", NAN, 0.0382), ("outer-negative", 0.0071, -0.0382)]:
     wall = WALL[:4] + [s1] + WALL[5:11] + [s2] + WALL[12:]
-    s = bytes([INDEX["Tamsiko"]])
+    s = key("Tamsiko")
     s += bytes([0x00]) + raws(wall) + bytes([0x00]) + raws(wall)
     s += bytes([0x0B, 0x00]) + raws(wall)
     regression("blocks", f"wall-grid-{tag}", s)
 
-# Malformed saved states, in the language of the saved-state driver: after the block
-# byte, a count of steps (one, all inputs 1.0), then the state built field by field;
+# Malformed saved states, in the language of the saved-state driver: after the block's
+# name, a count of steps (one, all inputs 1.0), then the state built field by field;
 # where the input ends, the rest is the block's own state. Byte counts of the saved
 # arrays per stateful block: rtb (None: the block has none) and the state fields.
 SAVED = {
@@ -176,7 +184,7 @@ STRUCT = b"\x04\x01"      # a structure of the saved shape; its fields follow
 
 
 def state_prefix(name):
-    return bytes([INDEX[name], 1]) + bytes([0x17] * COUNT[name])  # one step, all inputs 1.0
+    return key(name) + bytes([1]) + bytes([0x17] * COUNT[name])  # one step, all inputs 1.0
 
 
 def near(saved, off, fill):

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "host/engine.hpp"
+#include "tests/common/early_exit_guard.hpp"
 
 namespace {
 
@@ -735,7 +736,6 @@ TEST(BlockRecordFile, HoldsExactlyTheBlocksRun) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--record") return writeRecord();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    if (std::string(argv[i]) == "--record") return msp::test::completed(writeRecord());
+  return msp::test::runAllTests(argc, argv);
 }
