@@ -438,7 +438,7 @@ TEST(HeatLossPlugins, OrvelaBaseRateGateCases) {
     const Case cases[] = {
         {"slot 0's task hit", {0, 1, 2}, {1, 0, 0, 0}, 1, true},
         {"only the other tasks hit", {0, 1, 2}, {0, 1, 1, 1}, 1, false},
-        {"slot 0 names a task with a hit, its neighbours tasks without", {1, 0, 2}, {0, 1, 0, 0}, 1, true},
+        {"slot 0 names a task with a hit (any flag but 0), its neighbours tasks without", {1, 0, 2}, {0, 2, 0, 0}, 1, true},
         {"slot 0 names a task without a hit, its neighbours tasks with", {2, 0, 1}, {1, 1, 0, 0}, 1, false},
         {"slot 0 names the task at the root's count", {3, 0, 1}, {0, 0, 0, 0}, 1, true},
         {"slot 0 names the root's last task", {2, 3, 3}, {1, 1, 0, 1}, 1, false},
