@@ -38,7 +38,7 @@ struct HostScript {
   // The model around the block. By default the block is its own root, has no
   // parent, and its task-id map names task k for sample time k.
   std::vector<int32_t> taskIdMap;               // the block's task per sample time (empty: 0, 1, 2, 3)
-  std::optional<int32_t> rootSampleTimeCount;   // a root of its own with this many sample times
+  std::optional<int32_t> rootSampleTimeCount;   // a root of its own with this many sample times (task k for sample time k)
   std::optional<int32_t> parentSampleTimeCount; // a parent with this many sample times
 };
 

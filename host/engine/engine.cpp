@@ -292,7 +292,7 @@ struct Plugin::Impl {
       sampleHits[0] = 1;
       return;
     }
-    for (int k = 0; k < n && k < static_cast<int>(taskIds.size()); ++k) {
+    for (int k = 0; k < n && k < 4 && k < static_cast<int>(taskIds.size()); ++k) {
       double p = sampleTimes[k];
       bool hit;
       if (p == 0.0 || p == -1.0) hit = true;
