@@ -422,10 +422,10 @@ TEST(HeatLossPlugins, OrvelaBaseRateGate) {
 // the sample times' own and whose tasks differ in their hits: the step runs unless
 // a major step finds no hit of the task that slot 0 names. A slot naming a task at
 // or past the root's sample-time count, or a parent without sample times, always
-// runs it. The base word names slot 2 and the delay word no task, so that reading
-// either in place of slot 0 shows, and a skipped step must not even load its held
-// copies. Whether the step ran shows in the output and the record; the constant
-// pass of the same step is never gated.
+// runs it. The base word names sample time 2, so that a gate going through it reads
+// the wrong slot; the delay word names no task, so that every major step loads the
+// held copies, and a skipped step must not. Whether the step ran shows in the
+// output and the record; the constant pass of the same step is never gated.
 TEST(HeatLossPlugins, OrvelaBaseRateGateCases) {
     struct Case {
         const char* what;
