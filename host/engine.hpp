@@ -35,6 +35,11 @@ struct HostScript {
   bool hasDataTypeSizeFunction = true;
   bool acceptDataTypeSize = true;
   std::map<int, int> topTids;        // child task id -> top task id (default: the same)
+  // The model around the block. By default the block is its own root, has no
+  // parent, and its task-id map names task k for sample time k.
+  std::vector<int32_t> taskIdMap;               // the block's task per sample time (empty: 0, 1, 2, 3)
+  std::optional<int32_t> rootSampleTimeCount;   // a root of its own with this many sample times (task k for sample time k)
+  std::optional<int32_t> parentSampleTimeCount; // a parent with this many sample times
 };
 
 // One call the plug-in made into the host.
@@ -91,6 +96,7 @@ class Plugin {
 
   void setInputs(const std::vector<double>& in);
   void setTime(double t);                       // task times and the sample hits of the block's rates
+  void setSampleHits(const std::vector<int32_t>& hits);  // the hit flag of each task in turn; later tasks 0
   void setMajorStep(bool major);
   void outputs(int tid = 0);                    // flag 104 with the given current task id
   void periodicOutputUpdate(int tid = 0);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 
 namespace msp::host {
@@ -84,10 +85,13 @@ struct Plugin::Impl {
   std::vector<double> dwork;  // 8-byte aligned
   size_t dworkBytes = 0;
   double sampleTimes[4] = {}, offsetTimes[4] = {};
-  // Its own allocation, so that a read before or past the map shows under the sanitizers.
-  std::vector<int32_t> taskIds = std::vector<int32_t>(4);
-  int32_t sampleHits[4] = {};
-  double taskTimes[4] = {};
+  // Own allocations, so that a read before or past them shows under the sanitizers.
+  std::vector<int32_t> taskIds;
+  std::vector<int32_t> sampleHits;  // per task
+  std::vector<double> taskTimes;    // per task
+  // The root and the parent, where the script puts the block inside a model.
+  SimStruct root, parent;
+  std::vector<int32_t> rootTaskIds;
   SimTidMethod initializeMethod = nullptr, resetMethod = nullptr, periodicMethod = nullptr;
   std::vector<HostCallRecord> calls;
   std::vector<double> sizingWords;
@@ -226,16 +230,37 @@ struct Plugin::Impl {
     info.hostModeWord = script.hostModeWord;
     info.hostCall = script.hasHostCall ? &Impl::hostCall : nullptr;
     info.timeStepKind = 1;
-    info.sampleHits = sampleHits;
-    info.taskTimes = taskTimes;
+    // One task past the root's last, so that a read at the bound finds a task
+    // without a hit rather than stray memory.
+    const int32_t tasks = std::max(4, script.rootSampleTimeCount.value_or(0) + 1);
+    sampleHits.assign(static_cast<size_t>(tasks), 0);
+    taskTimes.assign(static_cast<size_t>(tasks), 0.0);
+    info.sampleHits = sampleHits.data();
+    info.taskTimes = taskTimes.data();
     S.mdlInfo = &info;
     S.hostExtension = script.hasHostExtension ? static_cast<void*>(this) : nullptr;
     S.root = &S;
     S.parent = nullptr;
     S.sampleTimes = sampleTimes;
     S.offsetTimes = offsetTimes;
-    for (int k = 0; k < 4; ++k) taskIds[k] = k;
+    taskIds = script.taskIdMap;
+    if (taskIds.empty()) taskIds = {0, 1, 2, 3};
     S.taskIds = taskIds.data();
+    if (script.rootSampleTimeCount) {
+      root.sizes[SIZES_NUM_SAMPLE_TIMES] = *script.rootSampleTimeCount;
+      rootTaskIds.resize(static_cast<size_t>(std::max(0, *script.rootSampleTimeCount)));
+      std::iota(rootTaskIds.begin(), rootTaskIds.end(), 0);
+      root.taskIds = rootTaskIds.data();
+      root.mdlInfo = &info;
+      root.root = &root;
+      S.root = &root;
+    }
+    if (script.parentSampleTimeCount) {
+      parent.sizes[SIZES_NUM_SAMPLE_TIMES] = *script.parentSampleTimeCount;
+      parent.mdlInfo = &info;
+      parent.root = S.root;
+      S.parent = &parent;
+    }
     S.regNumInputPorts = &Impl::regInputs;
     S.regNumOutputPorts = &Impl::regOutputs;
     if (script.hasDimensionFunctions) {
@@ -261,13 +286,13 @@ struct Plugin::Impl {
 
   void setTime(double t) {
     int n = sampleTimeCount();
-    std::fill(std::begin(sampleHits), std::end(sampleHits), 0);
-    std::fill(std::begin(taskTimes), std::end(taskTimes), t);
+    std::fill(sampleHits.begin(), sampleHits.end(), 0);
+    std::fill(taskTimes.begin(), taskTimes.end(), t);
     if (n <= 0) {
       sampleHits[0] = 1;
       return;
     }
-    for (int k = 0; k < n && k < 4; ++k) {
+    for (int k = 0; k < n && k < 4 && k < static_cast<int>(taskIds.size()); ++k) {
       double p = sampleTimes[k];
       bool hit;
       if (p == 0.0 || p == -1.0) hit = true;
@@ -276,8 +301,8 @@ struct Plugin::Impl {
         double q = std::round((t - offsetTimes[k]) / p);
         hit = std::fabs(q * p + offsetTimes[k] - t) <= 1e-9 * std::max(1.0, std::fabs(t));
       }
-      int task = taskIds[k];
-      if (task >= 0 && task < 4) sampleHits[task] = hit ? 1 : 0;
+      int task = taskIds[static_cast<size_t>(k)];
+      if (task >= 0 && task < static_cast<int>(sampleHits.size())) sampleHits[static_cast<size_t>(task)] = hit ? 1 : 0;
     }
   }
 };
@@ -419,6 +444,11 @@ void Plugin::setInputs(const std::vector<double>& in) {
 }
 
 void Plugin::setTime(double t) { impl_->setTime(t); }
+void Plugin::setSampleHits(const std::vector<int32_t>& hits) {
+  std::vector<int32_t>& flags = impl_->sampleHits;
+  std::fill(flags.begin(), flags.end(), 0);
+  std::copy_n(hits.begin(), std::min(hits.size(), flags.size()), flags.begin());
+}
 void Plugin::setMajorStep(bool major) { impl_->info.timeStepKind = major ? 1 : 0; }
 
 void Plugin::outputs(int tid) {

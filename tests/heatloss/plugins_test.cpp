@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,82 @@ TEST(HeatLossPlugins, OrvelaBaseRateGate) {
     EXPECT_EQ(p.outputValues(), y);
     p.periodicOutputUpdate(0);
     EXPECT_EQ(p.outputValues(), minor);
+}
+
+
+// The gate of mdlOutputs, through a host whose task-id map names other tasks than
+// the sample times' own and whose tasks differ in their hits: the step runs unless
+// a major step finds no hit of the task that slot 0 names. A slot naming a task at
+// or past the root's sample-time count, or a parent without sample times, always
+// runs it. The base word names sample time 2, so that a gate going through it reads
+// the wrong slot; the delay word names no task, so that every major step loads the
+// held copies, and a skipped step must not. Whether the step ran shows in the
+// output and the record; the constant pass of the same step is never gated.
+TEST(HeatLossPlugins, OrvelaBaseRateGateCases) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> slots;  // the block's task per sample time
+        std::vector<int32_t> hits;   // per task
+        int stepKind;                // 1 major, 0 minor
+        bool runs;
+        std::optional<int32_t> root = std::nullopt, parent = std::nullopt;  // their sample-time counts
+    };
+    const Case cases[] = {
+        {"slot 0's task hit", {0, 1, 2}, {1, 0, 0, 0}, 1, true},
+        {"only the other tasks hit", {0, 1, 2}, {0, 1, 1, 1}, 1, false},
+        {"slot 0 names a task with a hit (any flag but 0), its neighbours tasks without", {1, 0, 2}, {0, 2, 0, 0}, 1, true},
+        {"slot 0 names a task without a hit, its neighbours tasks with", {2, 0, 1}, {1, 1, 0, 0}, 1, false},
+        {"slot 0 names the task at the root's count", {3, 0, 1}, {0, 0, 0, 0}, 1, true},
+        {"slot 0 names the root's last task", {2, 3, 3}, {1, 1, 0, 1}, 1, false},
+        {"past a root of 2 sample times", {3, 0, 1}, {1, 1, 1, 0}, 1, true, 2},
+        {"at a root's count of 2, below the block's own", {2, 0, 1}, {1, 1, 0, 0}, 1, true, 2},
+        {"below a root's count of 4, at the block's own", {3, 0, 1}, {1, 1, 1, 0}, 1, false, 4},
+        {"at the root's count, below the parent's", {2, 0, 1}, {1, 1, 0, 0}, 1, true, 2, 5},
+        {"below the root's count, at the parent's", {3, 0, 1}, {1, 1, 1, 0}, 1, false, 4, 2},
+        {"a parent without sample times", {0, 1, 2}, {0, 0, 0, 0}, 1, true, std::nullopt, 0},
+        {"a parent with a negative count", {0, 1, 2}, {0, 0, 0, 0}, 1, true, std::nullopt, -1},
+        {"a parent of one sample time", {0, 1, 2}, {0, 1, 1, 1}, 1, false, std::nullopt, 1},
+        {"minor step without a hit", {0, 1, 2}, {0, 0, 0, 0}, 0, true},
+        {"minor step, slot 0 names a task without a hit", {2, 0, 1}, {1, 1, 0, 0}, 0, true},
+        {"a step kind neither major nor minor, with hits", {0, 1, 2}, {1, 1, 1, 1}, 2, false},
+    };
+    const Layout& l = layouts()[0];
+    const blocks::WallLayerData wall = blocks::builtInWallLayers();
+    const std::vector<double> initialising = orvelaInputs(0.0);
+    const double heatFlow = started("Orvela").step(initialising)[0];
+    ASSERT_GT(heatFlow, 0.0);
+    constexpr double untouched = -1.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msp::host::HostScript s;
+        s.topTids = {{0, 2}, {1, -1}};
+        s.taskIdMap = c.slots;
+        s.rootSampleTimeCount = c.root;
+        s.parentSampleTimeCount = c.parent;
+        Plugin p = Plugin::load("Orvela", s);
+        p.start();
+        rtdwOf(p, l)[0] = 1.0;  // a stored value that a load would copy
+        p.setSampleHits(c.hits);
+        p.simStruct()->mdlInfo->timeStepKind = c.stepKind;
+        p.constantPass();
+        EXPECT_EQ(std::memcmp(rtbOf(p) + blocks::orvelaWallDataOffset, &wall, sizeof wall), 0);
+        p.setInputs(initialising);
+        *static_cast<double*>(p.simStruct()->outputs[0].signal) = untouched;
+        const Bytes before = signalsAndStates(p, l);
+        p.outputs(0);
+        EXPECT_EQ(p.outputValues()[0], c.runs ? heatFlow : untouched);
+        EXPECT_EQ(signalsAndStates(p, l) == before, !c.runs);
+    }
+    // The other blocks gate nothing: they run in a major step in which no task has a hit.
+    for (const Layout& other : {layouts()[1], layouts()[2], Layout{"Yselmo", 2, {1}, {}, {}, {1.0, 0.0, 1.0}, {}, 0}}) {
+        SCOPED_TRACE(other.name);
+        Plugin p = started(other.name);
+        p.setSampleHits({});
+        p.setInputs(other.inputs);
+        *static_cast<double*>(p.simStruct()->outputs[0].signal) = untouched;
+        p.outputs(0);
+        EXPECT_NE(p.outputValues()[0], untouched);
+    }
 }
 
 }  // namespace
