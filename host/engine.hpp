@@ -47,7 +47,8 @@ struct HostCallRecord {
   int code = 0;
   int arg = 0;
   // hostCall: the pointed value as the plug-in passed it (the three bytes of 142 packed low
-  // byte first; the address for 64 and 152; the region count for 103).
+  // byte first; the address for 64 and 152; the region count for 103), or for 132 and 327
+  // the id the host wrote.
   int64_t value = 0;
   std::string text;   // strings: the release, a block name, an event
   std::string text2;

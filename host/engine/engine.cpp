@@ -107,7 +107,7 @@ struct Plugin::Impl {
     HostCallRecord r{"hostCall", code, arg, 0, "", "", ptr != nullptr};
     auto answer = self->script.codeAnswers.count(code) ? self->script.codeAnswers[code] : 1;
     switch (code) {
-      case 106: case 107: case 96: case 132:
+      case 106: case 107: case 96:
         if (ptr) r.value = *static_cast<int32_t*>(ptr);
         break;
       case 141: case 197: case 207: case 239:
@@ -166,7 +166,7 @@ struct Plugin::Impl {
         break;
     }
     if (code == HC_GET_CONTEXT_TID) *static_cast<int32_t*>(ptr) = self->script.contextTid;
-    if (code == HC_REGISTER_DWORK_TYPE) *static_cast<int32_t*>(ptr) = self->script.dworkTypeId;
+    if (code == HC_REGISTER_DWORK_TYPE) r.value = *static_cast<int32_t*>(ptr) = self->script.dworkTypeId;
     self->calls.push_back(r);
     return answer;
   }

@@ -512,7 +512,7 @@ void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, bool exte
   e.hostCall(239, 0, 0);
   e.hostCall(HC_REGISTER_MODEL_INFO, 0, row.modelInfoEntries, true, row.name);
   e.add("dworkCount", 0, 1, 1);
-  e.hostCall(HC_REGISTER_DWORK_TYPE, 0, 0);
+  e.hostCall(HC_REGISTER_DWORK_TYPE, 0, kTypeId);
   e.add("dataTypeSize", kTypeId, recordSize, recordSize);
   const std::map<std::string, int> which = {{"initialize", REGISTERED_INITIALIZE},
                                             {"reset", REGISTERED_RESET},
