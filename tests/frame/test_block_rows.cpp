@@ -482,7 +482,15 @@ struct ExpectedCalls {
 constexpr int kTypeId = 14;  // the stand-in host's type id for the record
 int unitIdOfPort(int k) { return 100 + k; }
 
-void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, bool extension, int recordSize) {
+// A host whose mode word is 1 gets no unit, no data type and no identifier table.
+struct HostVariant {
+  bool extension;
+  int32_t modeWord;
+  const char* name;
+};
+
+void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, const HostVariant& host, int recordSize) {
+  const bool extension = host.extension, units = host.modeWord != 1;
   if (extension) e.hostCall(280, 1, 0, false);
   e.hostCall(362, -1, 0, false);
   e.add("fxp", 0, 1, 1);
@@ -492,13 +500,13 @@ void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, bool exte
   for (int i = 0; i < row.inputs; ++i) {
     e.add("inputWidth", i, 1, 1);
     e.hostCall(106, i, 0);
-    e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(i), true, "");
+    if (units) e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(i), true, "");
   }
   e.add("outputCount", 0, row.outputs, row.outputs);
   for (int j = 0; j < row.outputs; ++j) {
     e.add("outputWidth", j, 1, 1);
     e.hostCall(107, j, 0);
-    e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(row.inputs + j), true, "");
+    if (units) e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(row.inputs + j), true, "");
     e.hostCall(141, j, 0);
     e.hostCall(142, j, 0);  // three zero bytes
   }
@@ -509,8 +517,10 @@ void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, bool exte
     e.hostCall(197, 0, 1);
     e.hostCall(207, 0, 0);
   }
-  e.hostCall(239, 0, 0);
-  e.hostCall(HC_REGISTER_MODEL_INFO, 0, row.modelInfoEntries, true, row.name);
+  if (units) {
+    e.hostCall(239, 0, 0);
+    e.hostCall(HC_REGISTER_MODEL_INFO, 0, row.modelInfoEntries, true, row.name);
+  }
   e.add("dworkCount", 0, 1, 1);
   e.hostCall(HC_REGISTER_DWORK_TYPE, 0, kTypeId);
   e.add("dataTypeSize", kTypeId, recordSize, recordSize);
@@ -521,17 +531,21 @@ void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, bool exte
   e.hostCall(HC_SET_RELEASE, 0, 0, true, "24.1");
 }
 
-// The whole life of an instance, with and without the host's extension; the recorded calls
-// must be exactly these, none missing, none added, in this order.
+// The whole life of an instance, with and without the host's extension and with the mode word
+// of a command-line host; the recorded calls must be exactly these, none missing, none added,
+// in this order.
 TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
   const Row& row = GetParam();
   const Family& fam = familyOf(row.family);
   const States* st = statesOf(row.name);
   const Positions at = positionsOf(fam, st, row.contextSystems);
-  for (bool extension : {false, true}) {
-    SCOPED_TRACE(extension ? "with the host's extension" : "without the host's extension");
+  for (const HostVariant& host : {HostVariant{false, 0, "without the host's extension"},
+                                  HostVariant{true, 0, "with the host's extension"},
+                                  HostVariant{false, 1, "with the mode word 1"}}) {
+    SCOPED_TRACE(host.name);
     HostScript script;
-    script.hasHostExtension = extension;
+    script.hasHostExtension = host.extension;
+    script.hostModeWord = host.modeWord;
     script.contextTid = 2;
     script.systemRanPointer = 0x1234;
     script.topTids = {{0, 7}, {1, 8}, {2, 9}};
@@ -547,7 +561,7 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
     p.terminate();
 
     ExpectedCalls e;
-    expectSizing(e, row, fam, extension, static_cast<int>(at.size));
+    expectSizing(e, row, fam, host, static_cast<int>(at.size));
     e.flag(101);
     e.flag(111);
     e.hostCall(148, 1, 0, false);
