@@ -554,6 +554,8 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
 
     p.start();
     p.step(std::vector<double>(static_cast<size_t>(row.inputs), 0.0));
+    p.outputs(TID_NONE);
+    p.periodicOutputUpdate(1);
     p.reset();
     p.constantPass();
     mxArray* saved = p.saveState();
@@ -578,8 +580,11 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
     e.flag(117);
     if (st) e.direct("initialize");
     e.flag(104);
-    if (!fam.registered.empty() && fam.registered.back() == "periodicOutputUpdate") e.direct("periodicOutputUpdate");
+    const bool periodic = !fam.registered.empty() && fam.registered.back() == "periodicOutputUpdate";
+    if (periodic) e.direct("periodicOutputUpdate");
     if (st) e.flag(105);
+    e.flag(104);
+    if (periodic) e.direct("periodicOutputUpdate", 1);
     if (st) e.direct("reset");
     e.direct("mdlOutputs", TID_CONSTANT_PASS);
     e.flag(144);
