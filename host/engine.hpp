@@ -44,12 +44,20 @@ struct HostScript {
 
 // One call the plug-in made into the host.
 struct HostCallRecord {
-  std::string kind;   // "hostCall", "event", "checksum", "register", "fxp", "ioVectors", "topTid"
+  // "hostCall", "event", "checksum", "register", "fxp", "ioVectors", "topTid", "dworkCount",
+  // "dataTypeSize", "inputCount", "outputCount", "inputWidth", "outputWidth"; and "method" where
+  // the host itself calls into the plug-in: the flag in code, or the name of a method it calls
+  // directly in text with the task id in arg.
+  std::string kind;
   int code = 0;
   int arg = 0;
-  int64_t value = 0;  // the pointed int or byte value, where there is one
+  // hostCall: the pointed value as the plug-in passed it (the three bytes of 142 packed low
+  // byte first; the address for 64 and 152; the region count for 103), or for 132 and 327
+  // the id the host wrote.
+  int64_t value = 0;
   std::string text;   // strings: the release, a block name, an event
   std::string text2;
+  bool pointer = false;  // hostCall: whether a pointer came with the call
 };
 
 struct Diagnosed {

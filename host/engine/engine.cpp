@@ -108,14 +108,23 @@ struct Plugin::Impl {
 
   static int hostCall(SimStruct* S, int code, int arg, void* ptr) {
     Impl* self = of(S);
-    HostCallRecord r{"hostCall", code, arg, 0, "", ""};
+    HostCallRecord r{"hostCall", code, arg, 0, "", "", ptr != nullptr};
     auto answer = self->script.codeAnswers.count(code) ? self->script.codeAnswers[code] : 1;
     switch (code) {
-      case 106: case 107: case 96: case 132:
+      case 106: case 107: case 96:
         if (ptr) r.value = *static_cast<int32_t*>(ptr);
         break;
-      case 141: case 142: case 197: case 207: case 239:
+      case 141: case 197: case 207: case 239:
         if (ptr) r.value = *static_cast<uint8_t*>(ptr);
+        break;
+      case 142:
+        if (ptr) {
+          const auto* b = static_cast<const uint8_t*>(ptr);
+          r.value = b[0] | b[1] << 8 | b[2] << 16;
+        }
+        break;
+      case HC_SET_SIM_STATE_RESULT:
+        r.value = reinterpret_cast<int64_t>(ptr);
         break;
       case HC_REGISTER_UNIT: {
         auto* reg = static_cast<UnitRegistration*>(ptr);
@@ -144,6 +153,7 @@ struct Plugin::Impl {
         r.text = static_cast<const char* const*>(ptr)[0];
         break;
       case HC_GET_SYSTEM_RAN:
+        r.value = *static_cast<int64_t*>(ptr);
         *static_cast<int64_t*>(ptr) = self->script.systemRanPointer;
         break;
       case HC_REGISTER_DATA_MAP_INFO:
@@ -160,12 +170,13 @@ struct Plugin::Impl {
         break;
     }
     if (code == HC_GET_CONTEXT_TID) *static_cast<int32_t*>(ptr) = self->script.contextTid;
-    if (code == HC_REGISTER_DWORK_TYPE) *static_cast<int32_t*>(ptr) = self->script.dworkTypeId;
+    if (code == HC_REGISTER_DWORK_TYPE) r.value = *static_cast<int32_t*>(ptr) = self->script.dworkTypeId;
     self->calls.push_back(r);
     return answer;
   }
 
   int regPorts(SimStruct* S, int n, bool inputs) {
+    calls.push_back({inputs ? "inputCount" : "outputCount", 0, n, n, "", "", false});
     if (!(inputs ? script.acceptInputCount : script.acceptOutputCount) || n < 0) return 0;
     std::vector<PortRecord>& ports = inputs ? inputPorts : outputPorts;
     ports.assign(static_cast<size_t>(n), PortRecord{});
@@ -175,6 +186,7 @@ struct Plugin::Impl {
     return 1;
   }
   int portWidth(SimStruct* S, int port, int width, bool inputs) {
+    calls.push_back({inputs ? "inputWidth" : "outputWidth", port, width, width, "", "", false});
     const int refused = inputs ? script.refuseInputWidthAt : script.refuseOutputWidthAt;
     const int count = inputs ? S->numInputs : S->numOutputs;
     if (port == refused || port < 0 || port >= count) return 0;
@@ -187,30 +199,30 @@ struct Plugin::Impl {
   static int outputDim(SimStruct* S, int port, int width) { return of(S)->portWidth(S, port, width, false); }
   static int dworkCount(SimStruct* S, int n) {
     Impl* self = of(S);
-    self->calls.push_back({"dworkCount", 0, n, n, "", ""});
+    self->calls.push_back({"dworkCount", 0, n, n, "", "", false});
     return self->script.acceptDWorkCount ? 1 : 0;
   }
   static int typeSize(SimStruct* S, int typeId, int size) {
     Impl* self = of(S);
-    self->calls.push_back({"dataTypeSize", typeId, size, size, "", ""});
+    self->calls.push_back({"dataTypeSize", typeId, size, size, "", "", false});
     if (!self->script.acceptDataTypeSize) return 0;
     self->typeSizes[typeId] = size;
     return 1;
   }
 
   static void ioVectors(void* ctx, SimStruct*, int nIn, int nOut) {
-    static_cast<Impl*>(ctx)->calls.push_back({"ioVectors", nIn, nOut, 0, "", ""});
+    static_cast<Impl*>(ctx)->calls.push_back({"ioVectors", nIn, nOut, 0, "", "", false});
   }
   static int topTid(void* ctx, SimStruct*, int child, int isConstant) {
     Impl* self = static_cast<Impl*>(ctx);
     int top = self->script.topTids.count(child) ? self->script.topTids[child] : child;
-    self->calls.push_back({"topTid", child, isConstant, top, "", ""});
+    self->calls.push_back({"topTid", child, isConstant, top, "", "", false});
     return top;
   }
   static void registerMethod(void* ctx, SimStruct*, int which, SimTidMethod fn) {
     Impl* self = static_cast<Impl*>(ctx);
     static const char* names[] = {"initialize", "reset", "periodicOutputUpdate"};
-    self->calls.push_back({"register", which, 0, 0, names[which], ""});
+    self->calls.push_back({"register", which, 0, 0, names[which], "", false});
     if (which == REGISTERED_INITIALIZE) self->initializeMethod = fn;
     if (which == REGISTERED_RESET) self->resetMethod = fn;
     if (which == REGISTERED_PERIODIC_OUTPUT_UPDATE) self->periodicMethod = fn;
@@ -218,12 +230,14 @@ struct Plugin::Impl {
   static void checksumFn(void* ctx, SimStruct*, const char* block, const uint32_t* words) {
     Impl* self = static_cast<Impl*>(ctx);
     self->checksum.assign(words, words + 4);
-    self->calls.push_back({"checksum", 0, 0, 0, block, ""});
+    self->calls.push_back({"checksum", 0, 0, 0, block, "", false});
   }
   static void eventFn(void* ctx, SimStruct*, const char* block, const char* event) {
-    static_cast<Impl*>(ctx)->calls.push_back({"event", 0, 0, 0, block, event});
+    static_cast<Impl*>(ctx)->calls.push_back({"event", 0, 0, 0, block, event, false});
   }
-  static void fxpFn(void* ctx, SimStruct*, int v) { static_cast<Impl*>(ctx)->calls.push_back({"fxp", 0, v, v, "", ""}); }
+  static void fxpFn(void* ctx, SimStruct*, int v) {
+    static_cast<Impl*>(ctx)->calls.push_back({"fxp", 0, v, v, "", "", false});
+  }
 
   void setUpSimStruct() {
     sfcnName = name + "_msp";
@@ -400,6 +414,7 @@ void Plugin::callMexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray*
 }
 
 void Plugin::callFlag(int flag) {
+  impl_->calls.push_back({"method", flag, 0, 0, "", "", false});
   ArrayGuard g;
   mxArray* plhs[2] = {nullptr, reinterpret_cast<mxArray*>(&impl_->S)};
   const mxArray* prhs[4] = {g.add(mxCreateDoubleScalar_800(0.0)), g.add(mxCreateDoubleMatrix_800(0, 0, mxREAL)),
@@ -435,7 +450,7 @@ void Plugin::start() {
   m.setTime(0.0);
   callFlag(151);
   callFlag(117);
-  if (m.initializeMethod) m.initializeMethod(&m.S, 0);
+  initializeConditions();
 }
 
 void Plugin::setInputs(const std::vector<double>& in) {
@@ -456,20 +471,29 @@ void Plugin::outputs(int tid) {
   callFlag(104);
 }
 
+// The methods the host calls directly leave their name in the record, as the flags leave theirs.
 void Plugin::periodicOutputUpdate(int tid) {
-  if (impl_->periodicMethod) impl_->periodicMethod(&impl_->S, tid);
+  if (!impl_->periodicMethod) return;
+  impl_->calls.push_back({"method", 0, tid, 0, "periodicOutputUpdate", "", false});
+  impl_->periodicMethod(&impl_->S, tid);
 }
 
 void Plugin::update() { callFlag(105); }
 void Plugin::reset() {
-  if (impl_->resetMethod) impl_->resetMethod(&impl_->S, 0);
+  if (!impl_->resetMethod) return;
+  impl_->calls.push_back({"method", 0, 0, 0, "reset", "", false});
+  impl_->resetMethod(&impl_->S, 0);
 }
 void Plugin::initializeConditions() {
-  if (impl_->initializeMethod) impl_->initializeMethod(&impl_->S, 0);
+  if (!impl_->initializeMethod) return;
+  impl_->calls.push_back({"method", 0, 0, 0, "initialize", "", false});
+  impl_->initializeMethod(&impl_->S, 0);
 }
 void Plugin::constantPass() {
   // The host calls mdlOutputs directly for the constant-rate pass.
-  if (impl_->S.methods.mdlOutputs) impl_->S.methods.mdlOutputs(&impl_->S, TID_CONSTANT_PASS);
+  if (!impl_->S.methods.mdlOutputs) return;
+  impl_->calls.push_back({"method", 0, TID_CONSTANT_PASS, 0, "mdlOutputs", "", false});
+  impl_->S.methods.mdlOutputs(&impl_->S, TID_CONSTANT_PASS);
 }
 
 std::vector<double> Plugin::outputValues() const { return impl_->outValues; }

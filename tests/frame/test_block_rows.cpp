@@ -4,8 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "host_fixture.hpp"
 #include "tests/common/frame_rows.hpp"
@@ -382,6 +384,302 @@ TEST_P(BlockRow, RuntimeRecordStaticMapAndIdentifiers) {
   EXPECT_EQ(e[count - 2].kind, 13);
   EXPECT_EQ(e[count - 1].kind, 13);
   EXPECT_EQ(ids.count(name), 1u);
+  p.terminate();
+}
+
+// One call into the host, written out so that a whole sequence compares at once and a
+// difference reads as the call that differs.
+std::string callText(const HostCallRecord& c) {
+  std::ostringstream o;
+  o << c.kind << " code=" << c.code << " arg=" << c.arg << " value=" << c.value;
+  if (!c.text.empty()) o << " text=" << c.text;
+  if (!c.text2.empty()) o << " text2=" << c.text2;
+  if (c.pointer) o << " pointer";
+  return o.str();
+}
+
+// What the frame hands the host, call by call, for one row and its family: the sizing of the
+// binding call, then each method the host calls through a flag or directly.
+struct ExpectedCalls {
+  std::vector<std::string> calls;
+  void add(const char* kind, int code, int arg, int64_t value, const std::string& text = "",
+           const std::string& text2 = "", bool pointer = false) {
+    calls.push_back(callText(HostCallRecord{kind, code, arg, value, text, text2, pointer}));
+  }
+  void hostCall(int code, int arg, int64_t value = 0, bool pointer = true, const std::string& text = "") {
+    add("hostCall", code, arg, value, text, "", pointer);
+  }
+  void flag(int f) { add("method", f, 0, 0); }
+  void direct(const char* name, int tid = 0) { add("method", 0, tid, 0, name); }
+};
+
+constexpr int kTypeId = 14;  // the stand-in host's type id for the record
+int unitIdOfPort(int k) { return 100 + k; }
+
+// A host whose mode word is 1 gets no unit, no data type and no identifier table.
+struct HostVariant {
+  bool extension;
+  int32_t modeWord;
+  const char* name;
+};
+
+void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, const HostVariant& host, int recordSize) {
+  const bool extension = host.extension, units = host.modeWord != 1;
+  if (extension) e.hostCall(280, 1, 0, false);
+  e.hostCall(362, -1, 0, false);
+  e.add("fxp", 0, 1, 1);
+  e.hostCall(302, 1, 0, false);
+  e.add("ioVectors", row.inputs, row.outputs, 0);
+  e.add("inputCount", 0, row.inputs, row.inputs);
+  for (int i = 0; i < row.inputs; ++i) {
+    e.add("inputWidth", i, 1, 1);
+    e.hostCall(106, i, 0);
+    if (units) e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(i), true, "");
+  }
+  e.add("outputCount", 0, row.outputs, row.outputs);
+  for (int j = 0; j < row.outputs; ++j) {
+    e.add("outputWidth", j, 1, 1);
+    e.hostCall(107, j, 0);
+    if (units) e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(row.inputs + j), true, "");
+    e.hostCall(141, j, 0);
+    e.hostCall(142, j, 0);  // three zero bytes
+  }
+  e.add("checksum", 0, 0, 0, row.name);
+  e.hostCall(323, 1, 0, false);
+  e.hostCall(229, 0, 0, false);
+  if (extension) {
+    e.hostCall(197, 0, 1);
+    e.hostCall(207, 0, 0);
+  }
+  if (units) {
+    e.hostCall(239, 0, 0);
+    e.hostCall(HC_REGISTER_MODEL_INFO, 0, row.modelInfoEntries, true, row.name);
+  }
+  e.add("dworkCount", 0, 1, 1);
+  e.hostCall(HC_REGISTER_DWORK_TYPE, 0, kTypeId);
+  e.add("dataTypeSize", kTypeId, recordSize, recordSize);
+  const std::map<std::string, int> which = {{"initialize", REGISTERED_INITIALIZE},
+                                            {"reset", REGISTERED_RESET},
+                                            {"periodicOutputUpdate", REGISTERED_PERIODIC_OUTPUT_UPDATE}};
+  for (const std::string& m : fam.registered) e.add("register", which.at(m), 0, 0, m);
+  e.hostCall(HC_SET_RELEASE, 0, 0, true, "24.1");
+}
+
+// The whole life of an instance, with and without the host's extension and with the mode word
+// of a command-line host; the recorded calls must be exactly these, none missing, none added,
+// in this order.
+TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
+  const Row& row = GetParam();
+  const Family& fam = familyOf(row.family);
+  const States* st = statesOf(row.name);
+  const Positions at = positionsOf(fam, st, row.contextSystems);
+  for (const HostVariant& host : {HostVariant{false, 0, "without the host's extension"},
+                                  HostVariant{true, 0, "with the host's extension"},
+                                  HostVariant{false, 1, "with the mode word 1"}}) {
+    SCOPED_TRACE(host.name);
+    HostScript script;
+    script.hasHostExtension = host.extension;
+    script.hostModeWord = host.modeWord;
+    script.contextTid = 2;
+    script.systemRanPointer = 0x1234;
+    script.topTids = {{0, 7}, {1, 8}, {2, 9}};
+    for (int k = 0; k < row.inputs + row.outputs; ++k) script.unitIdAt[k] = unitIdOfPort(k);
+    Plugin p = Plugin::load(row.name, script);
+
+    p.start();
+    p.step(std::vector<double>(static_cast<size_t>(row.inputs), 0.0));
+    p.outputs(TID_NONE);
+    p.periodicOutputUpdate(1);
+    p.reset();
+    p.constantPass();
+    mxArray* saved = p.saveState();
+    p.restoreState(saved);
+    p.terminate();
+
+    ExpectedCalls e;
+    expectSizing(e, row, fam, host, static_cast<int>(at.size));
+    e.flag(101);
+    e.flag(111);
+    e.hostCall(148, 1, 0, false);
+    e.hostCall(HC_REGISTER_FROM_FILE_NAMES, 0, 0, true, "");
+    e.hostCall(HC_REGISTER_TO_FILE_NAMES, 0, 0, true, "");
+    e.flag(151);
+    e.hostCall(HC_GET_SYSTEM_RAN, 0, 0);
+    e.hostCall(HC_GET_CONTEXT_TID, 0, 0);
+    for (const auto& [child, constant] : fam.childTids) e.add("topTid", child, constant, 7 + child);
+    e.add("event", 0, 0, 0, row.name, "START_OF_SIM_MODEL_MODELREF_ACCEL_EVENT");
+    auto* base = static_cast<unsigned char*>(p.record());
+    e.hostCall(HC_REGISTER_DATA_MAP_INFO, 0, reinterpret_cast<int64_t>(base + at.rtctx + offsetof(msp::RuntimeHead, dataMapInfo)));
+    if (fam.delayWord) e.hostCall(HC_REGISTER_RAW_MEMORY, 0, static_cast<int64_t>(st->fieldLengths.size()));
+    e.flag(117);
+    if (st) e.direct("initialize");
+    e.flag(104);
+    const bool periodic = !fam.registered.empty() && fam.registered.back() == "periodicOutputUpdate";
+    if (periodic) e.direct("periodicOutputUpdate");
+    if (st) e.flag(105);
+    e.flag(104);
+    if (periodic) e.direct("periodicOutputUpdate", 1);
+    if (st) e.direct("reset");
+    e.direct("mdlOutputs", TID_CONSTANT_PASS);
+    e.flag(144);
+    e.hostCall(HC_SET_SIM_STATE_RESULT, 0, reinterpret_cast<int64_t>(saved));
+    e.flag(145);
+    e.flag(107);
+    e.add("event", 0, 0, 0, row.name, "SIMSTATUS_TERMINATING_MODELREF_ACCEL_EVENT");
+    e.flag(152);
+
+    std::vector<std::string> recorded;
+    for (const auto& c : p.calls()) recorded.push_back(callText(c));
+    EXPECT_EQ(recorded, e.calls);
+    mxDestroyArray_800(saved);
+  }
+}
+
+// Compares every byte, so that a reserved field or a padding byte the host reads shows.
+template <class T>
+void expectBytes(const T& actual, const T& want, const std::string& what) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  auto* a = reinterpret_cast<const unsigned char*>(&actual);
+  auto* w = reinterpret_cast<const unsigned char*>(&want);
+  for (size_t i = 0; i < sizeof(T); ++i)
+    if (a[i] != w[i]) {
+      ADD_FAILURE() << what << ": byte " << i << " is " << int{a[i]} << ", expected " << int{w[i]};
+      return;
+    }
+}
+
+template <class T>
+T zeroed() {
+  T t;
+  std::memset(static_cast<void*>(&t), 0, sizeof t);
+  return t;
+}
+
+// A string field: its text is checked; the expected entry then takes the same pointer.
+const char* sameText(const char* actual, const char* text, const std::string& what) {
+  if (!actual) {
+    ADD_FAILURE() << what << " is null, expected \"" << text << "\"";
+    return nullptr;
+  }
+  EXPECT_STREQ(actual, text) << what;
+  return actual;
+}
+
+// The static map, each table entry the host reads, and the data map of the runtime record:
+// the named fields hold the block's values and every reserved field and padding byte what the
+// host expects there (zero, null or -1).
+TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
+  const Row& row = GetParam();
+  const Family& fam = familyOf(row.family);
+  const States* st = statesOf(row.name);
+  const int N = row.contextSystems;
+  const size_t n = st ? st->fieldLengths.size() : 0;
+  Plugin p = Plugin::load(row.name);
+  p.start();
+  const msp::StaticMap* m = staticMapOf(p);
+  ASSERT_NE(m, nullptr);
+  for (const void* table : {m->blockSignals, static_cast<const void*>(m->states), static_cast<const void*>(m->dataTypeMap),
+                            static_cast<const void*>(m->dimensionMap), static_cast<const void*>(m->fixPtMap),
+                            static_cast<const void*>(m->elementMap), static_cast<const void*>(m->sampleTimeMap),
+                            static_cast<const void*>(m->dimensionArray), static_cast<const void*>(m->loggingInfo),
+                            static_cast<const void*>(m->loggedStateIdxList)})
+    ASSERT_NE(table, nullptr);
+
+  auto map = zeroed<msp::StaticMap>();
+  map.blockSignals = m->blockSignals;
+  map.states = m->states;
+  map.numStates = static_cast<uint32_t>(n);
+  map.dataTypeMap = m->dataTypeMap;
+  map.dimensionMap = m->dimensionMap;
+  map.fixPtMap = m->fixPtMap;
+  map.elementMap = m->elementMap;
+  map.sampleTimeMap = m->sampleTimeMap;
+  map.dimensionArray = m->dimensionArray;
+  map.targetType = sameText(m->targetType, "float", "target type");
+  const auto capi = checksumOfRow(row.name, "capiChecksum");
+  std::copy(capi.begin(), capi.end(), map.checksum);
+  map.loggingInfo = m->loggingInfo;
+  map.flag = 1;
+  map.loggedStateIdxList = m->loggedStateIdxList;
+  expectBytes(*m, map, "static map");
+
+  expectBytes(*static_cast<const msp::CapiBlockSignal*>(m->blockSignals), zeroed<msp::CapiBlockSignal>(),
+              "block signal entry");
+  auto fixPt = zeroed<msp::CapiFixPt>();
+  fixPt.kind = 2;
+  expectBytes(m->fixPtMap[0], fixPt, "fixed-point entry");
+  expectBytes(m->elementMap[0], zeroed<msp::CapiElement>(), "element entry");
+
+  auto type = zeroed<msp::CapiDataType>();
+  type.name = sameText(m->dataTypeMap[0].name, st ? "double" : "", "type name");
+  type.typeName = sameText(m->dataTypeMap[0].typeName, st ? "real_T" : "", "C type name");
+  type.size = st ? 8 : 0;
+  expectBytes(m->dataTypeMap[0], type, "data-type entry");
+
+  // The state entries in signal-map order, then the terminating entry.
+  for (size_t k = 0; k <= n; ++k) {
+    const std::string what = k < n ? "state entry " + std::to_string(k) : "terminating state entry";
+    auto s = zeroed<msp::CapiState>();
+    s.reserved1 = -1;
+    s.reserved8 = -1;
+    if (k < n) {
+      s.addrMapIndex = static_cast<uint32_t>(k);
+      s.blockPath = sameText(m->states[k].blockPath, "Block_in_protected_model", what);
+      s.stateName = sameText(m->states[k].stateName, "DSTATE", what);
+      s.reserved2 = sameText(m->states[k].reserved2, "", what);
+      s.dimIndex = st->dimensionIndex[k];
+    }
+    expectBytes(m->states[k], s, what);
+  }
+
+  // Dimensions and the sample time: one zero entry in a stateless block.
+  const size_t dims = st ? st->dimensionRows.size() : 1;
+  for (size_t e = 0; e < dims; ++e) {
+    auto d = zeroed<msp::CapiDimension>();
+    if (st) d = msp::CapiDimension{st->dimensionRows[e] > 1 ? 1 : 0, static_cast<uint32_t>(2 * e), 2, {}};
+    expectBytes(m->dimensionMap[e], d, "dimension entry " + std::to_string(e));
+    EXPECT_EQ(m->dimensionArray[2 * e], st ? st->dimensionRows[e] : 0u) << "dimension " << e;
+    EXPECT_EQ(m->dimensionArray[2 * e + 1], st ? 1u : 0u) << "dimension " << e;
+  }
+  auto time = zeroed<msp::CapiSampleTime>();
+  if (st) {
+    const double* period = m->sampleTimeMap[0].period;
+    ASSERT_NE(period, nullptr);
+    EXPECT_EQ(period[0], 0.2);
+    EXPECT_EQ(period[1], 0.0);  // the offset is stored right after the period
+    time.period = period;
+    time.offset = period + 1;
+    time.tid = static_cast<int8_t>(st->sampleTimeTid);
+  }
+  expectBytes(m->sampleTimeMap[0], time, "sample-time entry");
+  if (!st) {
+    EXPECT_EQ(m->loggedStateIdxList[0], -1);
+  }
+
+  auto logging = zeroed<msp::StaticInfoLogging>();
+  logging.contextSystemCount = N;
+  logging.contextSystems = m->loggingInfo->contextSystems;
+  logging.metaInfo = m->loggingInfo->metaInfo;
+  expectBytes(*m->loggingInfo, logging, "logging information");
+  ASSERT_NE(logging.metaInfo, nullptr);
+  auto meta = zeroed<msp::LoggingMetaInfo>();
+  meta.empty = sameText(logging.metaInfo->empty, "", "logging meta-information");
+  expectBytes(*logging.metaInfo, meta, "logging meta-information");
+
+  // The data map in the record, which the host fills with a pattern before instance start.
+  const Positions at = positionsOf(fam, st, N);
+  auto* base = static_cast<unsigned char*>(p.record());
+  auto* head = reinterpret_cast<msp::RuntimeHead*>(base + at.rtctx);
+  auto info = zeroed<msp::DataMapInfo>();
+  info.version = 1;
+  info.staticMap = m;
+  info.systemRanMap = &head->systemRanMap;
+  if (st) {
+    info.dataAddress = reinterpret_cast<void**>(base + at.maps);
+    info.varDimsAddress = reinterpret_cast<void**>(base + at.maps + 8 * n);
+    info.loggingFunctions = reinterpret_cast<void**>(base + at.maps + 16 * n);
+  }
+  expectBytes(head->dataMapInfo, info, "data map");
   p.terminate();
 }
 
