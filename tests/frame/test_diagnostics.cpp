@@ -124,16 +124,19 @@ std::vector<double> callCommandLine(Plugin& p, const CommandLine& c) {
   return std::vector<double>(w, w + mxGetNumberOfElements_800(plhs[0]));
 }
 
-// The host's own SimStruct, bound: its sizing record and method table are cleared
-// first, so that a call that sizes it shows.
-std::function<mxArray*(Plugin&)> boundTo(const char* name) {
-  return [name](Plugin& p) {
-    SimStruct* S = p.simStruct();
-    std::fill(std::begin(S->sizes), std::end(S->sizes), 0);
-    S->methods = MethodTable{};
-    S->sfcnName = name;
-    return taggedArgument(S, 3, 1, 2);
-  };
+// The argument that binds the host's own SimStruct under the given name. Its sizing
+// record and method table are cleared first, so that a call that sizes it shows.
+mxArray* bindingArgument(Plugin& p, const char* name) {
+  SimStruct* S = p.simStruct();
+  std::fill(std::begin(S->sizes), std::end(S->sizes), 0);
+  S->methods = MethodTable{};
+  S->sfcnName = name;
+  return taggedArgument(S, 3, 1, 2);
+}
+mxArray* bound(Plugin& p) { return bindingArgument(p, p.simStruct()->sfcnName); }
+// The name lives in the row's trigger, which outlasts the call.
+std::function<mxArray*(Plugin&)> boundAs(std::string name) {
+  return [name](Plugin& p) { return bindingArgument(p, name.c_str()); };
 }
 
 // A flag call (nlhs −1) with the flag as a double, or without a fourth argument.
@@ -281,6 +284,11 @@ std::vector<Row> diagnosticRows(const std::string& b) {
                     p.outputs(TID_NONE);
                   }),
                   Way::Raised, kNullSignal, {}});
+  rows.push_back({"null input signal, constant pass (task id -5)", b, act([](Plugin& p) {
+                    p.simStruct()->inputs[p.inputCount() - 1].signal = nullptr;
+                    p.constantPass();
+                  }),
+                  Way::Raised, kNullSignal, {}});
   if (periodicUpdate(b))
     rows.push_back({"null input signal, periodic output update at task id 1", b, act([](Plugin& p) {
                       p.simStruct()->inputs[p.inputCount() - 1].signal = nullptr;
@@ -311,7 +319,7 @@ std::vector<Row> diagnosticRows(const std::string& b) {
                     S->regNumInputPorts = oneInputShort;
                     S->setInputPortDimension = nullptr;
                     CommandLine c;
-                    c.second = boundTo(S->sfcnName);
+                    c.second = bound;
                     return callCommandLine(p, c);
                   },
                   Way::Raised, kFeedThroughPort, {}});
@@ -402,9 +410,8 @@ std::vector<Row> entryRows(const std::string& b) {
     for (const TagCase& t : tags) {
       CommandLine c;
       c.second = [t](Plugin& p) {
-        mxArray* x = boundTo(p.simStruct()->sfcnName)(p);
-        mxDestroyArray_800(x);
-        x = taggedArgument(p.simStruct(), t.rows, t.columns, t.tagAt, t.tag);
+        mxDestroyArray_800(bound(p));
+        mxArray* x = taggedArgument(p.simStruct(), t.rows, t.columns, t.tagAt, t.tag);
         if (!t.bound) mxGetPr_800(x)[0] = mxGetPr_800(x)[1] = 1.0;  // an address that must not be followed
         return x;
       };
@@ -412,34 +419,29 @@ std::vector<Row> entryRows(const std::string& b) {
                       Words::Returned, t.bound ? Host::Sized : Host::Untouched});
     }
     // Bound: sizing goes into the host's SimStruct, also when nothing is returned.
-    CommandLine bound;
-    bound.second = [](Plugin& p) { return boundTo(p.simStruct()->sfcnName)(p); };
-    rows.push_back({"bound, nlhs 0", b, commandLine({0, 4, scalar(0.0), bound.second}), Way::None, "", {},
-                    Words::Returned, Host::Sized});
-    rows.push_back({"bound, nlhs 0 without an output array", b,
-                    commandLine({0, 4, scalar(0.0), bound.second, false}), Way::None, "", {}, Words::None,
+    const auto boundCall = [](int nlhs, int nrhs, double flag, std::function<mxArray*(Plugin&)> second,
+                              bool outputArray = true) {
+      CommandLine c = counts(nlhs, nrhs);
+      c.flag = scalar(flag);
+      c.second = std::move(second);
+      c.outputArray = outputArray;
+      return commandLine(c);
+    };
+    rows.push_back({"bound, nlhs 0", b, boundCall(0, 4, 0.0, bound), Way::None, "", {}, Words::Returned, Host::Sized});
+    rows.push_back({"bound, nlhs 0 without an output array", b, boundCall(0, 4, 0.0, bound, false), Way::None, "",
+                    {}, Words::None, Host::Sized});
+    rows.push_back({"bound, nrhs 5", b, boundCall(1, 5, 0.0, bound), Way::None, "", {}, Words::Returned,
                     Host::Sized});
-    rows.push_back({"bound, nrhs 5", b, commandLine({1, 5, scalar(0.0), bound.second}), Way::None, "", {},
-                    Words::Returned, Host::Sized});
-    rows.push_back({"bound, flag 1", b, commandLine({1, 4, scalar(1.0), bound.second}), Way::Raised, kFlagNotZero,
-                    {w}, Words::None, Host::Untouched});
+    rows.push_back({"bound, flag 1", b, boundCall(1, 4, 1.0, bound), Way::Raised, kFlagNotZero, {w}, Words::None,
+                    Host::Untouched});
     // The name of a bound SimStruct must be the plug-in's own.
     const std::string other = b == "Corvanti3" ? "Corvanti1_msp" : "Corvanti3_msp";
-    rows.push_back({"bound, name " + other, b, commandLine({1, 4, scalar(0.0), [other](Plugin& p) {
-                      static std::string keep;
-                      keep = other;
-                      return boundTo(keep.c_str())(p);
-                    }}),
-                    Way::Raised, kNameMismatch, {name, other}, Words::None, Host::Untouched});
-    rows.push_back({"bound, name with the plug-in's name as a prefix", b,
-                    commandLine({1, 4, scalar(0.0),
-                                 [name](Plugin& p) {
-                                   static std::string keep;
-                                   keep = name + "x";
-                                   return boundTo(keep.c_str())(p);
-                                 }}),
+    rows.push_back({"bound, name " + other, b, boundCall(1, 4, 0.0, boundAs(other)), Way::Raised, kNameMismatch,
+                    {name, other}, Words::None, Host::Untouched});
+    rows.push_back({"bound, the plug-in's name as a prefix", b, boundCall(1, 4, 0.0, boundAs(name + "x")),
                     Way::Raised, kNameMismatch, {name, name + "x"}, Words::None, Host::Untouched});
-    rows.push_back({"bound, no name", b, commandLine({1, 4, scalar(0.0), boundTo(nullptr)}), Way::Raised,
+    rows.push_back({"bound, no name", b,
+                    boundCall(1, 4, 0.0, [](Plugin& p) { return bindingArgument(p, nullptr); }), Way::Raised,
                     kNameMismatch, {name, ""}, Words::None, Host::Untouched});
   }
   return rows;
