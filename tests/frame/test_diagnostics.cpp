@@ -345,7 +345,9 @@ std::vector<Row> entryRows(const std::string& b) {
                     {}, Words::None});
     rows.push_back({"nlhs 2", b, commandLine(counts(2)), Way::Raised, kTooManyLhs, {w}, Words::None});
     rows.push_back({"nlhs 3", b, commandLine(counts(3)), Way::Raised, kTooManyLhs, {w}, Words::None});
-    rows.push_back({"nlhs -1 (flag path), flag 0", b, commandLine(counts(-1)), Way::Status, kInvalidFlag, {}, Words::None});
+    for (int nlhs : {-1, -2})
+    rows.push_back({"nlhs " + std::to_string(nlhs) + " (flag path), flag 0", b, commandLine(counts(nlhs)), Way::Status,
+                    kInvalidFlag, {}, Words::None});
     // Input argument counts; the count is checked before the output count.
     for (int nrhs : {0, 1, 2, 3})
       rows.push_back({"nrhs " + std::to_string(nrhs), b, commandLine(counts(1, nrhs)), Way::Raised, kTooFewRhs, {w, "4"},
