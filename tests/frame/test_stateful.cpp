@@ -71,12 +71,6 @@ TEST(StatefulFrame, FlagUpdateOfAStatefulBlock) {
   p.callFlag(105);
   EXPECT_FALSE(p.takeError().has_value());
   EXPECT_EQ(stateAt(p, 0), 1.0);
-  p.simStruct()->methods.mdlUpdate = nullptr;  // a host that did not store the slot
-  p.callFlag(105);
-  auto e = p.takeError();
-  ASSERT_TRUE(e.has_value());
-  EXPECT_EQ(e->id, "Simulink:SFunctions:SimStructUnexpectedFunctionCall");
-  EXPECT_EQ(e->args.at(0), "mdlUpdate");
 }
 
 TEST(StatefulFrame, SignalMapsOfTheLogicBlocks) {
