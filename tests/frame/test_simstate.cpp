@@ -142,7 +142,8 @@ TEST(SimState, SavedStateNames) {
     const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
     ASSERT_NE(rtdw, nullptr);
     ASSERT_EQ(mxGetNumberOfFields_800(rtdw), static_cast<int>(names.size()));
-    for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(mxGetFieldNameByNumber_800(rtdw, static_cast<int>(k)), names[k]);
+    for (size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(mxGetFieldNameByNumber_800(rtdw, static_cast<int>(k)), names[k]);
     mxDestroyArray_800(st);
   }
 }
@@ -197,7 +198,8 @@ mxArray* structure(const mxArray* from, size_t m, size_t n, int fields) {
   mxArray* a = mxCreateStructMatrix_800(m, n, fields, names.data());
   if (m * n > 0)
     for (int f = 0; f < std::min(fields, own); ++f)
-      if (const mxArray* v = mxGetFieldByNumber_800(from, 0, f)) mxSetFieldByNumber_800(a, 0, f, mxDuplicateArray_800(v));
+      if (const mxArray* v = mxGetFieldByNumber_800(from, 0, f))
+        mxSetFieldByNumber_800(a, 0, f, mxDuplicateArray_800(v));
   return a;
 }
 
@@ -207,42 +209,61 @@ mxArray* doubles(const std::vector<double>& v) {
   return a;
 }
 
+// Rows for one place of the state: what is put there, and the refusal it earns (null: accepted).
+auto rowsAt(std::vector<Row>& rows, const std::string& where, const Path& path) {
+  return [&rows, where, path](const char* what, Rule rule, const char* refusal) {
+    rows.push_back({where + " " + what, path, std::move(rule), refusal});
+  };
+}
+
+mxArray* none(const mxArray*) { return nullptr; }
+int fieldsOf(const mxArray* a) { return mxGetNumberOfFields_800(a); }
+
 // The rules of a structure that must have at least `required` fields.
 void structureRows(std::vector<Row>& rows, const std::string& where, const Path& path, int required, const char* why) {
-  rows.push_back({where + " missing", path, [](const mxArray*) { return static_cast<mxArray*>(nullptr); }, why});
-  rows.push_back({where + " not a structure", path, [](const mxArray*) { return mxCreateDoubleScalar_800(0.0); }, why});
-  rows.push_back({where + " of no element", path, [](const mxArray* a) { return structure(a, 1, 0, mxGetNumberOfFields_800(a)); }, why});
-  rows.push_back({where + " one field short", path, [required](const mxArray* a) { return structure(a, 1, 1, required - 1); }, why});
-  rows.push_back({where + " with only its required fields", path, [required](const mxArray* a) { return structure(a, 1, 1, required); }, nullptr});
-  rows.push_back({where + " with a field more", path, [](const mxArray* a) { return structure(a, 1, 1, mxGetNumberOfFields_800(a) + 1); }, nullptr});
-  rows.push_back({where + " of two elements", path, [](const mxArray* a) { return structure(a, 1, 2, mxGetNumberOfFields_800(a)); }, nullptr});
+  auto add = rowsAt(rows, where, path);
+  add("missing", none, why);
+  add("not a structure", [](const mxArray*) { return mxCreateDoubleScalar_800(0.0); }, why);
+  add("of no element", [](const mxArray* a) { return structure(a, 1, 0, fieldsOf(a)); }, why);
+  add("one field short", [required](const mxArray* a) { return structure(a, 1, 1, required - 1); }, why);
+  add("with only its required fields", [required](const mxArray* a) { return structure(a, 1, 1, required); }, nullptr);
+  add("with a field more", [](const mxArray* a) { return structure(a, 1, 1, fieldsOf(a) + 1); }, nullptr);
+  add("of two elements", [](const mxArray* a) { return structure(a, 1, 2, fieldsOf(a)); }, nullptr);
 }
 
 // The rules of a saved byte array, of one element's bytes or of many.
 void byteRows(std::vector<Row>& rows, const std::string& where, const Path& path, const char* why) {
-  rows.push_back({where + " missing", path, [](const mxArray*) { return static_cast<mxArray*>(nullptr); }, why});
-  rows.push_back({where + " of doubles", path, [](const mxArray* a) { return numeric(mxDOUBLE_CLASS, 1, mxGetN_800(a), mxREAL, bytesOf(a)); }, why});
-  rows.push_back({where + " complex", path, [](const mxArray* a) { return numeric(mxUINT8_CLASS, 1, mxGetN_800(a), mxCOMPLEX, bytesOf(a)); }, why});
-  rows.push_back({where + " one byte short", path, [](const mxArray* a) { return numeric(mxUINT8_CLASS, 1, mxGetN_800(a) - 1, mxREAL, bytesOf(a)); }, why});
-  rows.push_back({where + " one byte longer", path, [](const mxArray* a) { return numeric(mxUINT8_CLASS, 1, mxGetN_800(a) + 1, mxREAL, bytesOf(a)); }, nullptr});
-  rows.push_back({where + " one double longer", path, [](const mxArray* a) { return numeric(mxUINT8_CLASS, 1, mxGetN_800(a) + 8, mxREAL, bytesOf(a)); }, nullptr});
-  rows.push_back({where + " as a column", path, [](const mxArray* a) { return numeric(mxUINT8_CLASS, mxGetN_800(a), 1, mxREAL, bytesOf(a)); }, nullptr});
+  // The saved bytes in an array of the class and complexity given, `more` bytes longer, in a row or a column.
+  auto as = [](int classId, int complexity, int more, bool column = false) -> Rule {
+    return [=](const mxArray* a) {
+      const size_t n = mxGetN_800(a) + static_cast<size_t>(more);
+      return numeric(classId, column ? n : 1, column ? 1 : n, complexity, bytesOf(a));
+    };
+  };
+  auto add = rowsAt(rows, where, path);
+  add("missing", none, why);
+  add("of doubles", as(mxDOUBLE_CLASS, mxREAL, 0), why);
+  add("complex", as(mxUINT8_CLASS, mxCOMPLEX, 0), why);
+  add("one byte short", as(mxUINT8_CLASS, mxREAL, -1), why);
+  add("one byte longer", as(mxUINT8_CLASS, mxREAL, 1), nullptr);
+  add("one double longer", as(mxUINT8_CLASS, mxREAL, 8), nullptr);
+  add("as a column", as(mxUINT8_CLASS, mxREAL, 0, true), nullptr);
 }
 
 // The rules of tNext and tNextTid, which must be real double scalars.
 void scalarRows(std::vector<Row>& rows, const std::string& where, int field) {
-  const Path path{field};
-  rows.push_back({where + " missing", path, [](const mxArray*) { return static_cast<mxArray*>(nullptr); }, kTimes});
-  rows.push_back({where + " a string", path, [](const mxArray*) { return mxCreateString_800("1"); }, kTimes});
-  rows.push_back({where + " an int32", path, [](const mxArray* a) {
+  auto add = rowsAt(rows, where, {field});
+  add("missing", none, kTimes);
+  add("a string", [](const mxArray*) { return mxCreateString_800("1"); }, kTimes);
+  add("an int32", [](const mxArray* a) {
     const auto v = static_cast<int32_t>(mxGetScalar_800(a));
     std::vector<unsigned char> b(sizeof v);
     std::memcpy(b.data(), &v, sizeof v);
     return numeric(mxINT32_CLASS, 1, 1, mxREAL, b);
-  }, kTimes});
-  rows.push_back({where + " complex", path, [](const mxArray* a) { return numeric(mxDOUBLE_CLASS, 1, 1, mxCOMPLEX, bytesOf(a)); }, kTimes});
-  rows.push_back({where + " empty", path, [](const mxArray*) { return mxCreateDoubleMatrix_800(1, 0, mxREAL); }, kTimes});
-  rows.push_back({where + " of two elements", path, [](const mxArray* a) { return doubles({mxGetScalar_800(a), 0.0}); }, kTimes});
+  }, kTimes);
+  add("complex", [](const mxArray* a) { return numeric(mxDOUBLE_CLASS, 1, 1, mxCOMPLEX, bytesOf(a)); }, kTimes);
+  add("empty", [](const mxArray*) { return mxCreateDoubleMatrix_800(1, 0, mxREAL); }, kTimes);
+  add("of two elements", [](const mxArray* a) { return doubles({mxGetScalar_800(a), 0.0}); }, kTimes);
 }
 
 std::vector<Row> rowsFor(const mxArray* saved) {
@@ -250,23 +271,27 @@ std::vector<Row> rowsFor(const mxArray* saved) {
   structureRows(rows, "SimState", {}, 5, kState);
   scalarRows(rows, "tNext", 3);
   scalarRows(rows, "tNextTid", 4);
-  auto taskId = [](double v) { return [v](const mxArray*) { return mxCreateDoubleScalar_800(v); }; };
+  // Task ids past the int32 range, and the last ones in it.
+  auto taskId = [](double v) -> Rule { return [v](const mxArray*) { return mxCreateDoubleScalar_800(v); }; };
   for (double v : {2147483648.0, 3e9, -2147483649.0, -3e9, double(NAN)})
     rows.push_back({"tNextTid " + std::to_string(v), {4}, taskId(v), kTaskId});
-  rows.push_back({"tNextTid just below 2^31", {4}, taskId(std::nextafter(2147483648.0, 0.0)), nullptr, INT32_MAX});
-  rows.push_back({"tNextTid just above -2^31 - 1", {4}, taskId(std::nextafter(-2147483649.0, 0.0)), nullptr, INT32_MIN});
+  const double below = std::nextafter(2147483648.0, 0.0), above = std::nextafter(-2147483649.0, 0.0);
+  rows.push_back({"tNextTid just below 2^31", {4}, taskId(below), nullptr, INT32_MAX});
+  rows.push_back({"tNextTid just above -2^31 - 1", {4}, taskId(above), nullptr, INT32_MIN});
 
+  auto number = [](const mxArray*) { return mxCreateDoubleScalar_800(1.0); };
   const mxArray* dw = mxGetFieldByNumber_800(saved, 0, 1);
   if (!dw) {  // a block without states reads nothing of mdlrefDW
-    rows.push_back({"mdlrefDW a string", {1}, [](const mxArray*) { return mxCreateString_800("anything"); }, nullptr});
-    rows.push_back({"mdlrefDW a number", {1}, [](const mxArray*) { return mxCreateDoubleScalar_800(1.0); }, nullptr});
+    auto add = rowsAt(rows, "mdlrefDW", {1});
+    add("a string", [](const mxArray*) { return mxCreateString_800("anything"); }, nullptr);
+    add("a number", number, nullptr);
     return rows;
   }
   structureRows(rows, "mdlrefDW", {1}, 2, kDWork);
   if (std::string(mxGetFieldNameByNumber_800(dw, 0)) == "rtb")
     byteRows(rows, "rtb", {1, 0}, kRtb);
   else  // a block without rtb reads nothing of its first field
-    rows.push_back({"NULL->rtb a number", {1, 0}, [](const mxArray*) { return mxCreateDoubleScalar_800(1.0); }, nullptr});
+    rowsAt(rows, "NULL->rtb", {1, 0})("a number", number, nullptr);
   const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
   const int states = mxGetNumberOfFields_800(rtdw);
   structureRows(rows, "rtdw", {1, 1}, states, kRtdw);
@@ -295,15 +320,15 @@ TEST(SimState, MalformedStatesAreRefused) {
   for (const char* block : {"Corvanti2", "Ulmoris", "Wendrel", "Orvela"}) {
     Plugin p = Plugin::load(block);
     p.start();
-    p.simStruct()->tNext = 1.5;
-    p.simStruct()->tNextTid = 3;
     mxArray* first = p.saveState();
     const std::vector<Row> rows = rowsFor(first);
     mxDestroyArray_800(first);
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(block) + ": " + row.what);
-      const double tNext = p.simStruct()->tNext;
-      const int32_t tid = p.simStruct()->tNextTid;
+      const double tNext = 1.5;
+      const int32_t tid = 3;
+      p.simStruct()->tNext = tNext;
+      p.simStruct()->tNextTid = tid;
       mxArray* st = p.saveState();
       // Saved values that differ from the live ones, so that a partial restore would show.
       turnOver(mxGetFieldByNumber_800(st, 0, 1));
@@ -316,7 +341,8 @@ TEST(SimState, MalformedStatesAreRefused) {
         st = replaced;
       } else {
         mxArray* parent = at(st, Path(row.path.begin(), row.path.end() - 1));
-        mxSetFieldByNumber_800(parent, 0, row.path.back(), row.rule(mxGetFieldByNumber_800(parent, 0, row.path.back())));
+        const int f = row.path.back();
+        mxSetFieldByNumber_800(parent, 0, f, row.rule(mxGetFieldByNumber_800(parent, 0, f)));
       }
       const auto before = recordBytes(p, 0, p.recordSize());
       p.restoreState(st);
