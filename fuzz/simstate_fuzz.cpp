@@ -135,7 +135,7 @@ Shape shapeOf(const mxArray* own) {
   s.stateful = true;
   const mxArray* rtb = mxGetFieldByNumber_800(dw, 0, 0);
   s.hasRtb = rtb != nullptr;
-  s.rtbBytes = mxGetNumberOfElements_800(rtb);
+  s.rtbBytes = rtb ? mxGetNumberOfElements_800(rtb) : 0;
   const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
   for (int f = 0; f < mxGetNumberOfFields_800(rtdw); ++f)
     s.fieldBytes.push_back(mxGetNumberOfElements_800(mxGetFieldByNumber_800(rtdw, 0, f)));

@@ -1,5 +1,6 @@
 // Arrays of the stand-in host: structures, numeric matrices and strings.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -34,6 +35,26 @@ size_t elementSize(int classId) {
 
 bool isNumericClass(int c) { return c >= mxDOUBLE_CLASS && c <= mxUINT64_CLASS; }
 
+// The platform's array functions require an array: a null one is no answer of
+// theirs but a crash of the real host, so the stand-in stops the process here
+// rather than answering for it.
+template <class A>
+A* need(A* a, const char* fn) {
+  if (!a) {
+    std::fprintf(stderr, "%s: a null array where the platform requires an array\n", fn);
+    std::fflush(stderr);
+    std::abort();
+  }
+  return a;
+}
+
+mxArray* duplicate(const mxArray* a) {
+  if (!a) return nullptr;  // an empty field stays empty
+  auto* d = new mxArray(*a);
+  for (mxArray*& f : d->fields) f = duplicate(f);
+  return d;
+}
+
 }  // namespace
 
 extern "C" {
@@ -48,8 +69,10 @@ mxArray* mxCreateStructMatrix_800(size_t m, size_t n, int nfields, const char** 
   return a;
 }
 
+// The value may be null: an empty field holds no array.
 void mxSetFieldByNumber_800(mxArray* a, size_t index, int field, mxArray* value) {
-  if (!a || a->classId != mxSTRUCT_CLASS || field < 0) return;
+  need(a, "mxSetFieldByNumber_800");
+  if (a->classId != mxSTRUCT_CLASS || field < 0) return;
   size_t nf = a->fieldNames.size();
   if (static_cast<size_t>(field) >= nf || index >= a->m * a->n) return;
   mxArray*& slot = a->fields[index * nf + static_cast<size_t>(field)];
@@ -57,8 +80,10 @@ void mxSetFieldByNumber_800(mxArray* a, size_t index, int field, mxArray* value)
   slot = value;
 }
 
+// Null for an empty field.
 mxArray* mxGetFieldByNumber_800(const mxArray* a, size_t index, int field) {
-  if (!a || a->classId != mxSTRUCT_CLASS || field < 0) return nullptr;
+  need(a, "mxGetFieldByNumber_800");
+  if (a->classId != mxSTRUCT_CLASS || field < 0) return nullptr;
   size_t nf = a->fieldNames.size();
   if (static_cast<size_t>(field) >= nf || index >= a->m * a->n) return nullptr;
   return a->fields[index * nf + static_cast<size_t>(field)];
@@ -94,7 +119,8 @@ mxArray* mxCreateString_800(const char* s) {
 }
 
 double mxGetScalar_800(const mxArray* a) {
-  if (!a || a->m * a->n == 0) return 0.0;
+  need(a, "mxGetScalar_800");
+  if (a->m * a->n == 0) return 0.0;
   const unsigned char* p = a->bytes.data();
   switch (a->classId) {
     case mxDOUBLE_CLASS: { double v; std::memcpy(&v, p, 8); return v; }
@@ -113,12 +139,14 @@ double mxGetScalar_800(const mxArray* a) {
 }
 
 void* mxGetData_800(const mxArray* a) {
-  if (!a || a->bytes.empty()) return nullptr;
+  need(a, "mxGetData_800");
+  if (a->bytes.empty()) return nullptr;
   return const_cast<unsigned char*>(a->bytes.data());
 }
 
 double* mxGetPr_800(const mxArray* a) {
-  if (!a || a->classId != mxDOUBLE_CLASS) return nullptr;
+  need(a, "mxGetPr_800");
+  if (a->classId != mxDOUBLE_CLASS) return nullptr;
   return static_cast<double*>(mxGetData_800(a));
 }
 
@@ -126,12 +154,13 @@ double mxGetInf_800(void) { return std::numeric_limits<double>::infinity(); }
 
 void* mxCalloc_800(size_t n, size_t size) { return std::calloc(n, size); }
 
-size_t mxGetM_800(const mxArray* a) { return a ? a->m : 0; }
-size_t mxGetN_800(const mxArray* a) { return a ? a->n : 0; }
-bool mxIsNumeric_800(const mxArray* a) { return a && isNumericClass(a->classId); }
-bool mxIsComplex_800(const mxArray* a) { return a && a->complex; }
-int mxGetClassID_800(const mxArray* a) { return a ? a->classId : mxUNKNOWN_CLASS; }
+size_t mxGetM_800(const mxArray* a) { return need(a, "mxGetM_800")->m; }
+size_t mxGetN_800(const mxArray* a) { return need(a, "mxGetN_800")->n; }
+bool mxIsNumeric_800(const mxArray* a) { return isNumericClass(need(a, "mxIsNumeric_800")->classId); }
+bool mxIsComplex_800(const mxArray* a) { return need(a, "mxIsComplex_800")->complex; }
+int mxGetClassID_800(const mxArray* a) { return need(a, "mxGetClassID_800")->classId; }
 
+// Null is nothing to free, as an empty field holds no array.
 void mxDestroyArray_800(mxArray* a) {
   if (!a) return;
   for (mxArray* f : a->fields) mxDestroyArray_800(f);
@@ -139,26 +168,27 @@ void mxDestroyArray_800(mxArray* a) {
 }
 
 int mxGetNumberOfFields_800(const mxArray* a) {
-  return a && a->classId == mxSTRUCT_CLASS ? static_cast<int>(a->fieldNames.size()) : 0;
+  need(a, "mxGetNumberOfFields_800");
+  return a->classId == mxSTRUCT_CLASS ? static_cast<int>(a->fieldNames.size()) : 0;
 }
 
 const char* mxGetFieldNameByNumber_800(const mxArray* a, int field) {
-  if (!a || field < 0 || static_cast<size_t>(field) >= a->fieldNames.size()) return nullptr;
+  need(a, "mxGetFieldNameByNumber_800");
+  if (field < 0 || static_cast<size_t>(field) >= a->fieldNames.size()) return nullptr;
   return a->fieldNames[static_cast<size_t>(field)].c_str();
 }
 
-size_t mxGetNumberOfElements_800(const mxArray* a) { return a ? a->m * a->n : 0; }
-size_t mxGetElementSize_800(const mxArray* a) { return a ? elementSize(a->classId) : 0; }
-
-mxArray* mxDuplicateArray_800(const mxArray* a) {
-  if (!a) return nullptr;
-  auto* d = new mxArray(*a);
-  for (mxArray*& f : d->fields) f = mxDuplicateArray_800(f);
-  return d;
+size_t mxGetNumberOfElements_800(const mxArray* a) {
+  need(a, "mxGetNumberOfElements_800");
+  return a->m * a->n;
 }
+size_t mxGetElementSize_800(const mxArray* a) { return elementSize(need(a, "mxGetElementSize_800")->classId); }
+
+mxArray* mxDuplicateArray_800(const mxArray* a) { return duplicate(need(a, "mxDuplicateArray_800")); }
 
 const char* mxGetStringData_800(const mxArray* a) {
-  return a && a->classId == mxCHAR_CLASS ? a->text.c_str() : nullptr;
+  need(a, "mxGetStringData_800");
+  return a->classId == mxCHAR_CLASS ? a->text.c_str() : nullptr;
 }
 
 }  // extern "C"

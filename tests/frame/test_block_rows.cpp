@@ -763,15 +763,36 @@ TEST_P(StatefulBlock, SignalMapRegionsAndSavedBytes) {
       regions.emplace_back(8 * s.fieldLengths[k], base + fieldAt[k] - 8 * static_cast<size_t>(s.rtbLength));
   EXPECT_EQ(p.rawMemoryRegions(), regions);
 
+  // The saved record: rtb (none without signals), then every state in rtdw order, each a
+  // 1 x bytes uint8 array of its doubles.
+  auto expectBytes = [](const mxArray* a, int doubles) {
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(mxGetClassID_800(a), mxUINT8_CLASS);
+    EXPECT_FALSE(mxIsComplex_800(a));
+    EXPECT_EQ(mxGetM_800(a), 1u);
+    EXPECT_EQ(mxGetN_800(a), 8 * static_cast<size_t>(doubles));
+  };
   mxArray* saved = p.saveState();
   const mxArray* dw = mxGetFieldByNumber_800(saved, 0, 1);
   ASSERT_NE(dw, nullptr);
-  EXPECT_EQ(bytesOf(mxGetFieldByNumber_800(dw, 0, 0)).size(), 8 * static_cast<size_t>(s.rtbLength));
+  ASSERT_EQ(mxGetNumberOfFields_800(dw), 3);
+  EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 0), s.rtbLength ? "rtb" : "NULL->rtb");
+  EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 1), "rtdw");
+  EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 2), "NULL->rtzce");
+  EXPECT_EQ(mxGetFieldByNumber_800(dw, 0, 2), nullptr);
+  if (s.rtbLength) {
+    SCOPED_TRACE("rtb");
+    expectBytes(mxGetFieldByNumber_800(dw, 0, 0), s.rtbLength);
+  } else {
+    EXPECT_EQ(mxGetFieldByNumber_800(dw, 0, 0), nullptr);
+  }
   const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
+  ASSERT_NE(rtdw, nullptr);
   ASSERT_EQ(mxGetNumberOfFields_800(rtdw), static_cast<int>(n));
-  for (size_t k = 0; k < n; ++k)
-    EXPECT_EQ(bytesOf(mxGetFieldByNumber_800(rtdw, 0, static_cast<int>(k))).size(), 8 * static_cast<size_t>(s.fieldLengths[k]))
-        << "field " << k;
+  for (size_t k = 0; k < n; ++k) {
+    SCOPED_TRACE("field " + std::to_string(k + 1));
+    expectBytes(mxGetFieldByNumber_800(rtdw, 0, static_cast<int>(k)), s.fieldLengths[k]);
+  }
   mxDestroyArray_800(saved);
   p.terminate();
 }

@@ -1,6 +1,7 @@
 // Saving and restoring the simulation state, and refusing saved states of the wrong shape.
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "host_fixture.hpp"
@@ -46,18 +47,6 @@ TEST(SimState, TaskIdIsTruncatedTowardZero) {
   }
 }
 
-TEST(SimState, StatelessRecordIsUntouchedByWhateverTheFieldHolds) {
-  Plugin p = Plugin::load("Corvanti2");
-  p.start();
-  auto before = recordBytes(p, 0, p.recordSize());
-  mxArray* st = p.saveState();
-  mxSetFieldByNumber_800(st, 0, 1, mxCreateString_800("anything"));
-  p.restoreState(st);
-  EXPECT_EQ(recordBytes(p, 0, p.recordSize()), before);
-  EXPECT_FALSE(p.takeError().has_value());
-  mxDestroyArray_800(st);
-}
-
 // A block's signals and states: the part of the record before rtctx, which is
 // what a saved state carries.
 std::vector<unsigned char> signalsAndStates(const Plugin& p) {
@@ -65,6 +54,22 @@ std::vector<unsigned char> signalsAndStates(const Plugin& p) {
   const auto rtctx = static_cast<size_t>(reinterpret_cast<const unsigned char*>(info) - 8 -
                                          static_cast<const unsigned char*>(p.record()));
   return recordBytes(p, 0, rtctx);
+}
+
+// The bytes of a saved state's arrays in the order a restore takes them: rtb where
+// the block has one, then every state.
+std::vector<unsigned char> savedBytes(const mxArray* st) {
+  std::vector<unsigned char> out;
+  const mxArray* dw = mxGetFieldByNumber_800(st, 0, 1);
+  if (!dw) return out;
+  auto append = [&out](const mxArray* a) {
+    const auto b = bytesOf(a);
+    out.insert(out.end(), b.begin(), b.end());
+  };
+  if (std::string(mxGetFieldNameByNumber_800(dw, 0)) == "rtb") append(mxGetFieldByNumber_800(dw, 0, 0));
+  const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
+  for (int k = 0; k < mxGetNumberOfFields_800(rtdw); ++k) append(mxGetFieldByNumber_800(rtdw, 0, k));
+  return out;
 }
 
 struct RoundTrip {
@@ -100,6 +105,9 @@ TEST(SimState, StatefulRecordRoundTrip) {
     for (const auto& in : c.before) p.step(in);
     const auto saved = signalsAndStates(p);
     mxArray* st = p.saveState();
+    // The record's signals and states are exactly what the save carries, and there are some.
+    ASSERT_FALSE(saved.empty());
+    ASSERT_EQ(saved, savedBytes(st));
     EXPECT_EQ(p.step(c.probe), c.probeOutputs);
     for (const auto& in : c.after) p.step(in);
     const auto moved = signalsAndStates(p);
@@ -116,132 +124,248 @@ TEST(SimState, StatefulRecordRoundTrip) {
   }
 }
 
-struct SavedShape {
-  const char* block;
-  const char* rtbName;
-  size_t rtbBytes;
-  std::vector<std::string> fields;
-};
-
-TEST(SimState, SavedRecordShapes) {
-  const SavedShape shapes[] = {
-      {"Ulmoris", "NULL->rtb", 0, {"mdlrefDW->rtdw.heldOutput"}},
-      {"Wendrel", "rtb", 16, {"mdlrefDW->rtdw.timerSum", "mdlrefDW->rtdw.latchState"}},
-      {"Xantiro", "rtb", 8, {"mdlrefDW->rtdw.timerSum"}},
-      {"Yselmo", "rtb", 16, {"mdlrefDW->rtdw.triggerLatch"}},
+// The names of the saved states; their byte counts are checked with each block's row.
+TEST(SimState, SavedStateNames) {
+  const std::pair<const char*, std::vector<std::string>> blocks[] = {
+      {"Ulmoris", {"mdlrefDW->rtdw.heldOutput"}},
+      {"Wendrel", {"mdlrefDW->rtdw.timerSum", "mdlrefDW->rtdw.latchState"}},
+      {"Xantiro", {"mdlrefDW->rtdw.timerSum"}},
+      {"Yselmo", {"mdlrefDW->rtdw.triggerLatch"}},
   };
-  for (const SavedShape& s : shapes) {
-    Plugin p = Plugin::load(s.block);
+  for (const auto& [block, names] : blocks) {
+    SCOPED_TRACE(block);
+    Plugin p = Plugin::load(block);
     p.start();
     mxArray* st = p.saveState();
     const mxArray* dw = mxGetFieldByNumber_800(st, 0, 1);
     ASSERT_NE(dw, nullptr);
-    ASSERT_EQ(mxGetNumberOfFields_800(dw), 3);
-    EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 0), s.rtbName);
-    EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 1), "rtdw");
-    EXPECT_STREQ(mxGetFieldNameByNumber_800(dw, 2), "NULL->rtzce");
-    EXPECT_EQ(mxGetFieldByNumber_800(dw, 0, 2), nullptr);
-    const mxArray* rtb = mxGetFieldByNumber_800(dw, 0, 0);
-    if (s.rtbBytes == 0) {
-      EXPECT_EQ(rtb, nullptr);
-    } else {
-      ASSERT_NE(rtb, nullptr);
-      EXPECT_EQ(mxGetClassID_800(rtb), mxUINT8_CLASS);
-      EXPECT_EQ(mxGetM_800(rtb), 1u);
-      EXPECT_EQ(mxGetN_800(rtb), s.rtbBytes);
-    }
     const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
-    ASSERT_EQ(mxGetNumberOfFields_800(rtdw), static_cast<int>(s.fields.size()));
-    for (size_t k = 0; k < s.fields.size(); ++k) {
-      EXPECT_EQ(mxGetFieldNameByNumber_800(rtdw, static_cast<int>(k)), s.fields[k]);
-      EXPECT_EQ(mxGetN_800(mxGetFieldByNumber_800(rtdw, 0, static_cast<int>(k))), 8u);
-    }
+    ASSERT_NE(rtdw, nullptr);
+    ASSERT_EQ(mxGetNumberOfFields_800(rtdw), static_cast<int>(names.size()));
+    for (size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(mxGetFieldNameByNumber_800(rtdw, static_cast<int>(k)), names[k]);
     mxDestroyArray_800(st);
   }
 }
 
-// Every malformed saved state is refused whole: the record and the next hit stay as they were.
-TEST(SimState, MalformedStatesAreRefused) {
-  Plugin p = Plugin::load("Wendrel");
-  p.start();
-  p.step({1.0, 1.0, 2.0, 5.0});
-  p.simStruct()->tNext = 1.5;
-  p.simStruct()->tNextTid = 3;
-  using Mutate = void (*)(mxArray*);
-  const std::pair<const char*, Mutate> cases[] = {
-      {"no mdlrefDW", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 1, nullptr); }},
-      {"mdlrefDW a number", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 1, mxCreateDoubleScalar_800(1)); }},
-      {"short rtb",
-       [](mxArray* st) {
-         mxSetFieldByNumber_800(mxGetFieldByNumber_800(st, 0, 1), 0, 0,
-                                mxCreateUninitNumericMatrix_800(1, 15, mxUINT8_CLASS, mxREAL));
-       }},
-      {"rtb of doubles",
-       [](mxArray* st) {
-         mxSetFieldByNumber_800(mxGetFieldByNumber_800(st, 0, 1), 0, 0, mxCreateDoubleMatrix_800(1, 16, mxREAL));
-       }},
-      {"rtdw missing",
-       [](mxArray* st) { mxSetFieldByNumber_800(mxGetFieldByNumber_800(st, 0, 1), 0, 1, nullptr); }},
-      {"one state short",
-       [](mxArray* st) {
-         mxArray* rtdw = mxGetFieldByNumber_800(mxGetFieldByNumber_800(st, 0, 1), 0, 1);
-         mxSetFieldByNumber_800(rtdw, 0, 1, mxCreateUninitNumericMatrix_800(1, 7, mxUINT8_CLASS, mxREAL));
-       }},
-      {"fewer state fields",
-       [](mxArray* st) {
-         const char* one[] = {"x"};
-         mxArray* rtdw = mxCreateStructMatrix_800(1, 1, 1, one);
-         mxSetFieldByNumber_800(rtdw, 0, 0, mxCreateUninitNumericMatrix_800(1, 8, mxUINT8_CLASS, mxREAL));
-         mxSetFieldByNumber_800(mxGetFieldByNumber_800(st, 0, 1), 0, 1, rtdw);
-       }},
-      {"tNext missing", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 3, nullptr); }},
-      {"tNextTid NaN", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(NAN)); }},
-      {"tNextTid huge", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(3e9)); }},
-      {"tNextTid 2^31", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(2147483648.0)); }},
-      {"tNextTid below int32", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(-3e9)); }},
-      {"tNextTid -2^31 - 1", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(-2147483649.0)); }},
-      {"tNext complex", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 3, mxCreateDoubleMatrix_800(1, 1, mxCOMPLEX)); }},
-      {"tNextTid a row", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleMatrix_800(1, 2, mxREAL)); }},
-      {"tNext a string", [](mxArray* st) { mxSetFieldByNumber_800(st, 0, 3, mxCreateString_800("1")); }},
+// One rule of a saved state per row. Each row takes a state the block has just saved,
+// breaks one rule in one place (or meets a limit exactly) and restores it. A state
+// that breaks a rule is refused whole, with its reason, and leaves the record and the
+// next hit as they were; one that meets every limit restores exactly its leading bytes.
+namespace malformed {
+
+using Path = std::vector<int>;  // field numbers from the SimState down, element 0 throughout
+using Rule = std::function<mxArray*(const mxArray*)>;  // the array to put in place of the saved one
+
+const char kState[] = "the saved state is not a structure with the fields of a SimState";
+const char kTimes[] = "tNext and tNextTid must be real double scalars";
+const char kTaskId[] = "tNextTid is not a task id";
+const char kDWork[] = "mdlrefDW is not a structure with the fields rtb and rtdw";
+const char kRtb[] = "mdlrefDW.rtb is not a uint8 array of the block's signal bytes";
+const char kRtdw[] = "mdlrefDW.rtdw is not a structure with one field per discrete state";
+const char kStateBytes[] = "a discrete state in mdlrefDW.rtdw is not a uint8 array of its bytes";
+
+struct Row {
+  std::string what;
+  Path path;
+  Rule rule;
+  const char* refusal;               // null: the state is accepted
+  std::optional<int32_t> taskId = {};  // the task id an accepted row restores, where the row sets one
+};
+
+mxArray* at(mxArray* st, const Path& path) {
+  for (int f : path) st = mxGetFieldByNumber_800(st, 0, f);
+  return st;
+}
+
+// A numeric array holding the leading bytes of `from`, and a marker past them.
+mxArray* numeric(int classId, size_t m, size_t n, int complexity, const std::vector<unsigned char>& from) {
+  mxArray* a = mxCreateUninitNumericMatrix_800(m, n, classId, complexity);
+  const size_t size = m * n * mxGetElementSize_800(a) * (complexity == mxCOMPLEX ? 2 : 1);
+  if (auto* d = static_cast<unsigned char*>(mxGetData_800(a))) {
+    std::memset(d, 0x5A, size);
+    std::memcpy(d, from.data(), std::min(size, from.size()));
+  }
+  return a;
+}
+
+// A structure of m x n elements with `fields` fields: those of `from` first, empty ones past
+// them; element 0 holds copies of from's arrays.
+mxArray* structure(const mxArray* from, size_t m, size_t n, int fields) {
+  const int own = mxGetNumberOfFields_800(from);
+  std::vector<const char*> names;
+  for (int f = 0; f < fields; ++f) names.push_back(f < own ? mxGetFieldNameByNumber_800(from, f) : "extra");
+  mxArray* a = mxCreateStructMatrix_800(m, n, fields, names.data());
+  if (m * n > 0)
+    for (int f = 0; f < std::min(fields, own); ++f)
+      if (const mxArray* v = mxGetFieldByNumber_800(from, 0, f))
+        mxSetFieldByNumber_800(a, 0, f, mxDuplicateArray_800(v));
+  return a;
+}
+
+mxArray* doubles(const std::vector<double>& v) {
+  mxArray* a = mxCreateDoubleMatrix_800(1, v.size(), mxREAL);
+  std::copy(v.begin(), v.end(), mxGetPr_800(a));
+  return a;
+}
+
+// Rows for one place of the state: what is put there, and the refusal it earns (null: accepted).
+auto rowsAt(std::vector<Row>& rows, const std::string& where, const Path& path) {
+  return [&rows, where, path](const char* what, Rule rule, const char* refusal) {
+    rows.push_back({where + " " + what, path, std::move(rule), refusal});
   };
-  for (const auto& [what, mutate] : cases) {
-    mxArray* st = p.saveState();
-    // Make the saved values differ from the live ones, so that a partial restore would show.
-    mxArray* rtdw = mxGetFieldByNumber_800(mxGetFieldByNumber_800(st, 0, 1), 0, 1);
-    static_cast<double*>(mxGetData_800(mxGetFieldByNumber_800(rtdw, 0, 0)))[0] = 99.0;
-    mxSetFieldByNumber_800(st, 0, 3, mxCreateDoubleScalar_800(7.0));
-    mutate(st);
-    auto before = recordBytes(p, 0, p.recordSize());
-    p.restoreState(st);
-    EXPECT_EQ(recordBytes(p, 0, p.recordSize()), before) << what;
-    EXPECT_EQ(p.simStruct()->tNext, 1.5) << what;
-    EXPECT_EQ(p.simStruct()->tNextTid, 3) << what;
-    auto e = p.takeError();
-    ASSERT_TRUE(e.has_value()) << what;
-    EXPECT_EQ(e->id, "Simulink:SFunctions:SimStructInvalidSimState");
-    mxDestroyArray_800(st);
-  }
-  p.restoreState(nullptr);
-  EXPECT_TRUE(p.takeError().has_value());
-  mxArray* notStruct = mxCreateDoubleScalar_800(0.0);
-  p.restoreState(notStruct);
-  EXPECT_TRUE(p.takeError().has_value());
-  mxDestroyArray_800(notStruct);
 }
 
-TEST(SimState, LongerArraysRestoreTheirLeadingBytes) {
-  Plugin p = Plugin::load("Xantiro");
-  p.start();
-  mxArray* st = p.saveState();
-  mxArray* rtdw = mxGetFieldByNumber_800(mxGetFieldByNumber_800(st, 0, 1), 0, 1);
-  mxArray* longer = mxCreateUninitNumericMatrix_800(1, 24, mxUINT8_CLASS, mxREAL);
-  static_cast<double*>(mxGetData_800(longer))[0] = 2.0;
-  mxSetFieldByNumber_800(rtdw, 0, 0, longer);
-  p.restoreState(st);
-  EXPECT_FALSE(p.takeError().has_value());
-  // The restored sum 2.0 plus the increment reaches the limit 3.0: output 0.
-  EXPECT_EQ(p.step({0.0, 1.0, 5.0, 3.0, 1.0})[0], 0.0);
-  mxDestroyArray_800(st);
+mxArray* none(const mxArray*) { return nullptr; }
+int fieldsOf(const mxArray* a) { return mxGetNumberOfFields_800(a); }
+
+// The rules of a structure that must have at least `required` fields.
+void structureRows(std::vector<Row>& rows, const std::string& where, const Path& path, int required, const char* why) {
+  auto add = rowsAt(rows, where, path);
+  add("missing", none, why);
+  add("not a structure", [](const mxArray*) { return mxCreateDoubleScalar_800(0.0); }, why);
+  add("of no element", [](const mxArray* a) { return structure(a, 1, 0, fieldsOf(a)); }, why);
+  add("one field short", [required](const mxArray* a) { return structure(a, 1, 1, required - 1); }, why);
+  add("with only its required fields", [required](const mxArray* a) { return structure(a, 1, 1, required); }, nullptr);
+  add("with a field more", [](const mxArray* a) { return structure(a, 1, 1, fieldsOf(a) + 1); }, nullptr);
+  add("of two elements", [](const mxArray* a) { return structure(a, 1, 2, fieldsOf(a)); }, nullptr);
+}
+
+// The rules of a saved byte array, of one element's bytes or of many.
+void byteRows(std::vector<Row>& rows, const std::string& where, const Path& path, const char* why) {
+  // The saved bytes in an array of the class and complexity given, `more` bytes longer, in a row or a column.
+  auto as = [](int classId, int complexity, int more, bool column = false) -> Rule {
+    return [=](const mxArray* a) {
+      const size_t n = mxGetN_800(a) + static_cast<size_t>(more);
+      return numeric(classId, column ? n : 1, column ? 1 : n, complexity, bytesOf(a));
+    };
+  };
+  auto add = rowsAt(rows, where, path);
+  add("missing", none, why);
+  add("of doubles", as(mxDOUBLE_CLASS, mxREAL, 0), why);
+  add("complex", as(mxUINT8_CLASS, mxCOMPLEX, 0), why);
+  add("one byte short", as(mxUINT8_CLASS, mxREAL, -1), why);
+  add("one byte longer", as(mxUINT8_CLASS, mxREAL, 1), nullptr);
+  add("one double longer", as(mxUINT8_CLASS, mxREAL, 8), nullptr);
+  add("as a column", as(mxUINT8_CLASS, mxREAL, 0, true), nullptr);
+}
+
+// The rules of tNext and tNextTid, which must be real double scalars.
+void scalarRows(std::vector<Row>& rows, const std::string& where, int field) {
+  auto add = rowsAt(rows, where, {field});
+  add("missing", none, kTimes);
+  add("a string", [](const mxArray*) { return mxCreateString_800("1"); }, kTimes);
+  add("an int32", [](const mxArray* a) {
+    const auto v = static_cast<int32_t>(mxGetScalar_800(a));
+    std::vector<unsigned char> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return numeric(mxINT32_CLASS, 1, 1, mxREAL, b);
+  }, kTimes);
+  add("complex", [](const mxArray* a) { return numeric(mxDOUBLE_CLASS, 1, 1, mxCOMPLEX, bytesOf(a)); }, kTimes);
+  add("empty", [](const mxArray*) { return mxCreateDoubleMatrix_800(1, 0, mxREAL); }, kTimes);
+  add("of two elements", [](const mxArray* a) { return doubles({mxGetScalar_800(a), 0.0}); }, kTimes);
+}
+
+std::vector<Row> rowsFor(const mxArray* saved) {
+  std::vector<Row> rows;
+  structureRows(rows, "SimState", {}, 5, kState);
+  scalarRows(rows, "tNext", 3);
+  scalarRows(rows, "tNextTid", 4);
+  // Task ids past the int32 range, and the last ones in it.
+  auto taskId = [](double v) -> Rule { return [v](const mxArray*) { return mxCreateDoubleScalar_800(v); }; };
+  for (double v : {2147483648.0, 3e9, -2147483649.0, -3e9, double(NAN)})
+    rows.push_back({"tNextTid " + std::to_string(v), {4}, taskId(v), kTaskId});
+  const double below = std::nextafter(2147483648.0, 0.0), above = std::nextafter(-2147483649.0, 0.0);
+  rows.push_back({"tNextTid just below 2^31", {4}, taskId(below), nullptr, INT32_MAX});
+  rows.push_back({"tNextTid just above -2^31 - 1", {4}, taskId(above), nullptr, INT32_MIN});
+
+  auto number = [](const mxArray*) { return mxCreateDoubleScalar_800(1.0); };
+  const mxArray* dw = mxGetFieldByNumber_800(saved, 0, 1);
+  if (!dw) {  // a block without states reads nothing of mdlrefDW
+    auto add = rowsAt(rows, "mdlrefDW", {1});
+    add("a string", [](const mxArray*) { return mxCreateString_800("anything"); }, nullptr);
+    add("a number", number, nullptr);
+    return rows;
+  }
+  structureRows(rows, "mdlrefDW", {1}, 2, kDWork);
+  if (std::string(mxGetFieldNameByNumber_800(dw, 0)) == "rtb")
+    byteRows(rows, "rtb", {1, 0}, kRtb);
+  else  // a block without rtb reads nothing of its first field
+    rowsAt(rows, "NULL->rtb", {1, 0})("a number", number, nullptr);
+  const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
+  const int states = mxGetNumberOfFields_800(rtdw);
+  structureRows(rows, "rtdw", {1, 1}, states, kRtdw);
+  for (int k = 0; k < states; ++k) byteRows(rows, "state " + std::to_string(k + 1), {1, 1, k}, kStateBytes);
+  return rows;
+}
+
+// Every saved byte array turned over, so that whatever a restore takes shows in the record.
+void turnOver(mxArray* a) {
+  if (!a) return;
+  if (mxGetClassID_800(a) == mxSTRUCT_CLASS) {
+    for (int f = 0; f < mxGetNumberOfFields_800(a); ++f) turnOver(mxGetFieldByNumber_800(a, 0, f));
+    return;
+  }
+  if (mxGetClassID_800(a) != mxUINT8_CLASS) return;
+  auto* d = static_cast<unsigned char*>(mxGetData_800(a));
+  for (size_t i = 0; i < mxGetN_800(a); ++i) d[i] = static_cast<unsigned char>(~d[i]);
+}
+
+}  // namespace malformed
+
+// The stateless frame, and one stateful block of each saved layout: Ulmoris without rtb,
+// Wendrel with rtb and states of one double, Orvela with rtb and states of one double and of many.
+TEST(SimState, MalformedStatesAreRefused) {
+  using namespace malformed;
+  for (const char* block : {"Corvanti2", "Ulmoris", "Wendrel", "Orvela"}) {
+    Plugin p = Plugin::load(block);
+    p.start();
+    mxArray* first = p.saveState();
+    const std::vector<Row> rows = rowsFor(first);
+    mxDestroyArray_800(first);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(block) + ": " + row.what);
+      const double tNext = 1.5;
+      const int32_t tid = 3;
+      p.simStruct()->tNext = tNext;
+      p.simStruct()->tNextTid = tid;
+      mxArray* st = p.saveState();
+      // Saved values that differ from the live ones, so that a partial restore would show.
+      turnOver(mxGetFieldByNumber_800(st, 0, 1));
+      mxSetFieldByNumber_800(st, 0, 3, mxCreateDoubleScalar_800(tNext + 1.0));
+      mxSetFieldByNumber_800(st, 0, 4, mxCreateDoubleScalar_800(tid + 1));
+      const auto given = savedBytes(st);
+      if (row.path.empty()) {
+        mxArray* replaced = row.rule(st);
+        mxDestroyArray_800(st);
+        st = replaced;
+      } else {
+        mxArray* parent = at(st, Path(row.path.begin(), row.path.end() - 1));
+        const int f = row.path.back();
+        mxSetFieldByNumber_800(parent, 0, f, row.rule(mxGetFieldByNumber_800(parent, 0, f)));
+      }
+      const auto before = recordBytes(p, 0, p.recordSize());
+      p.restoreState(st);
+      const auto error = p.takeError();
+      if (row.refusal) {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->id, "Simulink:SFunctions:SimStructInvalidSimState");
+        EXPECT_EQ(error->args, (std::vector<std::string>{std::string(block) + "_msp", row.refusal}));
+        EXPECT_EQ(recordBytes(p, 0, p.recordSize()), before);
+        EXPECT_EQ(p.simStruct()->tNext, tNext);
+        EXPECT_EQ(p.simStruct()->tNextTid, tid);
+      } else {
+        EXPECT_FALSE(error.has_value()) << error->args.at(1);
+        const auto restored = signalsAndStates(p);
+        EXPECT_EQ(restored, given);
+        EXPECT_EQ(recordBytes(p, restored.size(), p.recordSize() - restored.size()),
+                  std::vector<unsigned char>(before.begin() + static_cast<long>(restored.size()), before.end()));
+        EXPECT_EQ(p.simStruct()->tNext, tNext + 1.0);
+        EXPECT_EQ(p.simStruct()->tNextTid, row.taskId.value_or(tid + 1));
+      }
+      mxDestroyArray_800(st);
+    }
+  }
 }
 
 }  // namespace
