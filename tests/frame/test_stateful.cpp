@@ -173,22 +173,31 @@ TEST(Yselmo, MinorStepsNeitherLoadNorStore) {
   EXPECT_EQ(rtb(p)[0], 0.0);
 }
 
-// A delay word that names no valid task (negative, not below the sample-time
-// count, or mapped to a task beyond the root's count) loads and stores in every
-// major step, and still never in a minor one.
+// Task words of Yselmo that name no valid task: negative, not below the sample-time
+// count, or mapped to a task at the root's count.
+struct InvalidTaskWord {
+  const char* what;
+  int word;
+  int taskSlot, task;  // entry of the host's task-id array to rewrite (-1: none)
+};
+constexpr InvalidTaskWord invalidTaskWords[] = {
+    {"negative", -1, -1, 0}, {"the sample-time count", 2, 2, 1}, {"mapped to the root's count", 1, 1, 2}};
+
+// Yselmo with `w` as the top task of its child task `child` (0 base, 1 delay).
+Plugin yselmoWithTaskWord(const InvalidTaskWord& w, int child) {
+  HostScript s;
+  s.topTids[child] = w.word;
+  Plugin p = Plugin::load("Yselmo", s);
+  if (w.taskSlot >= 0) p.simStruct()->taskIds[w.taskSlot] = w.task;
+  return p;
+}
+
+// An invalid delay word loads and stores in every major step, and still never in a
+// minor one.
 TEST(Yselmo, InvalidDelayTaskLoadsAndStoresEveryMajorStep) {
-  struct Case {
-    const char* what;
-    int delayWord;
-    int taskSlot, task;  // entry of the host's task-id array to rewrite (-1: none)
-  };
-  for (const Case& c : {Case{"negative", -1, -1, 0}, Case{"the sample-time count", 2, 2, 1},
-                        Case{"mapped to the root's count", 1, 1, 2}}) {
+  for (const InvalidTaskWord& c : invalidTaskWords) {
     SCOPED_TRACE(c.what);
-    HostScript s;
-    s.topTids[1] = c.delayWord;
-    Plugin p = Plugin::load("Yselmo", s);
-    if (c.taskSlot >= 0) p.simStruct()->taskIds[c.taskSlot] = c.task;
+    Plugin p = yselmoWithTaskWord(c, 1);
     p.setStepSize(0.05);
     p.start();
     p.step({1.0, 0.0, 1.0});  // t 0
@@ -270,17 +279,20 @@ TEST(Yselmo, WindowUsesTheBaseRateTaskTime) {
     p.outputs(0);
     EXPECT_EQ(p.outputValues()[0], c.out) << "base task " << c.baseTask;
   }
-  // A base word that is no valid sample time falls back on task 0's time.
-  HostScript s;
-  s.topTids[0] = 2;
-  Plugin q = Plugin::load("Yselmo", s);
-  q.simStruct()->taskIds[2] = 1;
-  q.start();
-  q.setTime(100.0);
-  q.simStruct()->mdlInfo->taskTimes[1] = 86400.0;
-  q.setInputs({1.0, 0.0, 1.0});
-  q.outputs(0);
-  EXPECT_EQ(q.outputValues()[0], 0.0);
+  // An invalid base word falls back on task 0's time. Tasks 1 and 2 lie a day ahead,
+  // so reading either shows; the negative word would read before the task map, which
+  // the sanitizers see.
+  for (const InvalidTaskWord& c : invalidTaskWords) {
+    SCOPED_TRACE(c.what);
+    Plugin q = yselmoWithTaskWord(c, 0);
+    q.start();
+    q.setTime(100.0);
+    q.simStruct()->mdlInfo->taskTimes[1] = 86400.0;
+    q.simStruct()->mdlInfo->taskTimes[2] = 86400.0;
+    q.setInputs({1.0, 0.0, 1.0});
+    q.outputs(0);
+    EXPECT_EQ(q.outputValues()[0], 0.0);
+  }
 }
 
 TEST(Wendrel, LatchAndSum) {

@@ -9,6 +9,7 @@
 #include "blocks/gas/pipe.hpp"
 #include "flow_block.hpp"
 #include "hydrogen/inversions.hpp"
+#include "hydrogen/viscosity.hpp"
 
 namespace {
 
@@ -60,8 +61,30 @@ TEST(FrictionFactor, RoughnessAtSingularityEndsOnNanChange) {
     EXPECT_TRUE(std::isinf(lambda));
 }
 
+// The published Colebrook-White equation iterated as a fixed point from the Moody
+// approximation, exactly `evaluations` times, in the order of operations of the block's
+// description. `settled` tells whether a change at or below 1e-6 came up on the way.
+struct ColebrookWhiteIterates {
+    double last;
+    bool settled;
+};
+ColebrookWhiteIterates colebrookWhite(double Re, double eps, int evaluations) {
+    double lambda = 0.0055 * (1.0 + std::pow(20000.0 * eps + 1.0e6 / Re, 0.3333333333333333));
+    bool settled = false;
+    for (int k = 0; k < evaluations; ++k) {
+        const double next = std::pow(-2.0 * std::log10(eps / 3.71 + 2.51 / (std::sqrt(lambda) * Re)), -2.0);
+        settled = settled || !(std::fabs(next - lambda) > 1.0e-6);
+        lambda = next;
+    }
+    return {lambda, settled};
+}
+
+// Evaluations allowed before the last value computed is used.
+constexpr int colebrookWhiteBound = 100;
+
 TEST(FrictionFactor, NeverSettlingCasesStopAtTheBound) {
-    // Pairs known to put the fixed-point iteration into a two-value cycle.
+    // Pairs for which the plain fixed-point loop, run to a million evaluations, cycles
+    // between two values whose difference stays far above 1e-6.
     struct Case { double eps, Re; };
     const Case cases[] = {
         {3.709999244882885, 6382.197836939726},  {3.709999020975949, 22501.78274843984},
@@ -69,10 +92,16 @@ TEST(FrictionFactor, NeverSettlingCasesStopAtTheBound) {
         {3.7099994931309546, 13807.082044073755},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Re);
         int n = -1;
         const double lambda = blocks::darcyFrictionFactor(c.Re, c.eps, &n);
-        EXPECT_EQ(n, blocks::colebrookWhiteMaxEvaluations) << c.Re;
-        EXPECT_TRUE(std::isfinite(lambda));
+        EXPECT_EQ(n, colebrookWhiteBound);
+        const ColebrookWhiteIterates atBound = colebrookWhite(c.Re, c.eps, colebrookWhiteBound);
+        EXPECT_FALSE(atBound.settled);
+        EXPECT_TRUE(sameBits(lambda, atBound.last));
+        // The two values of the cycle differ, so one evaluation more or less shows.
+        EXPECT_NE(lambda, colebrookWhite(c.Re, c.eps, colebrookWhiteBound - 1).last);
+        EXPECT_NE(lambda, colebrookWhite(c.Re, c.eps, colebrookWhiteBound + 1).last);
         EXPECT_GT(lambda, 1e12);
     }
 }
@@ -134,15 +163,40 @@ TEST_F(Pipe, BlendedRangeBetweenLaminarAndMoody) {
     EXPECT_NEAR(block({100.0, d, 0.0, 10.0, refT, m, refP})[0], expected, 1e-3);
 }
 
-TEST_F(Pipe, NeverSettlingFrictionStillReturns) {
-    // A relative roughness just below 3.71 at Re about 14284 (300 K, 1 MPa): the
-    // Colebrook-White iterates cycle near 3.2e13 and the bound ends the iteration.
-    const double m = 0.0010033887271053449;
-    const auto y = block({1.0, d, 37.09999244882885, 10.0, 300.0, m, 1e6});
-    EXPECT_TRUE(std::isfinite(y[0]));
-    EXPECT_LT(y[0], -1e15);
-    const auto rev = block({1.0, d, 37.09999244882885, 10.0, 300.0, -m, 1e6});
-    EXPECT_TRUE(sameBits(y[0], rev[0]));
+TEST_F(Pipe, NeverSettlingFrictionEndsAtTheBound) {
+    // Roughnesses just below 3.71 pipe diameters at 300 K and 1 MPa, with mass flows
+    // that put the Colebrook-White iterates into a two-value cycle: the bound ends the
+    // iteration, and the outlet state follows from the value it leaves.
+    struct Case { double roughnessMm, massFlow; };
+    const Case cases[] = {
+        {37.09999244882885, 0.0010033887271053449}, {37.09999244882885, 0.0003588},
+        {37.09999020975949, 0.0003857},            {37.09998057459311, 0.00035465},
+        {37.09999995841502, 0.00034325},           {37.099994931309546, 0.00031325},
+    };
+    constexpr double T = 300.0, pIn = 1e6, L = 1.0;
+    const double rho = hydrogen::densityFromPressure(pIn, T);
+    const double eta = hydrogen::hydrogenViscosity(rho, T);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.massFlow);
+        // The block's description, step by step, with the friction factor iterated here.
+        const double w = c.massFlow / rho / area;
+        const double Re = std::fabs(d * w / (eta / rho));
+        const double eps = c.roughnessMm / (1000.0 * d);
+        const ColebrookWhiteIterates friction = colebrookWhite(Re, eps, colebrookWhiteBound);
+        ASSERT_FALSE(friction.settled);
+        const double pOut = pIn - L * (friction.last / 2.0 * rho * (w * w)) / d;
+        const double wOut = c.massFlow / hydrogen::densityFromPressure(pOut, T) / area;
+
+        const auto y = block({L, d, c.roughnessMm, 10.0, T, c.massFlow, pIn});
+        EXPECT_TRUE(sameBits(y[0], pOut));
+        EXPECT_TRUE(sameBits(y[1], wOut));
+        const double pOneLess =
+            pIn - L * (colebrookWhite(Re, eps, colebrookWhiteBound - 1).last / 2.0 * rho * (w * w)) / d;
+        EXPECT_NE(y[0], pOneLess);
+        EXPECT_LT(y[0], -1e15);
+        const auto rev = block({L, d, c.roughnessMm, 10.0, T, -c.massFlow, pIn});
+        EXPECT_TRUE(sameBits(y[0], rev[0]));
+    }
 }
 
 TEST_F(Pipe, SkippedTaskIdsLeaveOutputs) {

@@ -132,6 +132,18 @@ TEST(WallModel, BoundaryCases) {
         EXPECT_NEAR(w.innerTemperatures[0] - w.innerIncrements[0], 289.0, 1e-9);
         EXPECT_EQ(wallHeatFlow(0.0, 6.0, 350.0, w.wallProfile[0]), 0.0);
     }
+    {  // h_i = 0 or nearly: the infinite or huge ratio is held at 1e200, which leaves the
+       // gas a weight of 1e-200; a gas temperature of 1e205 K makes that weight show as
+       // 1e5 K on top of the neighbour's 289 K, exactly in doubles here (a limit one
+       // double either side of 1e200 moves the result by a rounding step).
+        for (const double h : {0.0, 1e-300}) {
+            WallState w = freshWall();
+            w.innerTemperatures[1] = 289.0;
+            advanceWallTemperatures(w, layers, h, 1e205, ambient, 0.0);
+            EXPECT_EQ(w.innerTemperatures[0], 100289.0) << h;
+            EXPECT_EQ(w.wallProfile[0], w.innerTemperatures[0]) << h;
+        }
+    }
     {  // isothermal gas, wall and ambient: nothing moves
         WallState w = freshWall();
         advanceWallTemperatures(w, layers, 75.0, ambient, ambient, 0.05);
@@ -145,13 +157,14 @@ TEST(WallModel, BoundaryCases) {
         EXPECT_TRUE(std::isnan(w.wallProfile[1]));
         EXPECT_EQ(wallHeatFlow(1.0, 6.0, nan, w.wallProfile[0]), 0.0);
     }
-    {  // an infinite increment is replaced by 1e-4 K
+    {  // an infinite increment is replaced by 1e-4 K, whatever its sign, and added
         WallState w = freshWall();
         w.innerTemperatures[10] = 1e308;
         advanceWallTemperatures(w, layers, 1.0, ambient, ambient, 1.0);
-        EXPECT_EQ(w.innerIncrements[9], infiniteIncrementSubstitute);
-        EXPECT_EQ(w.innerIncrements[10], infiniteIncrementSubstitute);
-        EXPECT_EQ(w.innerIncrements[11], infiniteIncrementSubstitute);
+        for (const int i : {9, 10, 11}) EXPECT_EQ(w.innerIncrements[i], 1e-4) << i;
+        EXPECT_EQ(w.innerTemperatures[9], ambient + 1e-4);
+        EXPECT_EQ(w.innerTemperatures[11], ambient + 1e-4);
+        EXPECT_EQ(w.innerIncrements[12], 0.0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "hydrogen/eos.hpp"
 #include "hydrogen/inversions.hpp"
@@ -122,6 +123,116 @@ TEST(Inversions, AllocateNothing) {
                   stateFromPressureEnthalpy(35e6, 4e6).T + densityFromPressure(nan, 300.0);
     EXPECT_EQ(allocations.load(), before);
     EXPECT_TRUE(std::isfinite(sink));
+}
+
+// ---------------------------------------------------------- the evaluation bound
+
+// One residual call as the test sees it.
+struct ResidualCall {
+    Vector2 x;
+    double sumOfSquares;
+    bool finite;
+};
+
+// A solve read back from its residual calls by the rules of the solver's description:
+// the start, one forward difference per variable (and a backward one when it is not
+// finite), then trials; a trial is accepted when it is finite with a strictly smaller
+// sum of squares, and its differences follow. The stopping test runs after the start
+// and after each trial with its differences, on the number of calls made so far.
+struct ReadBack {
+    std::vector<int> testedAt;
+    Vector2 lastAccepted;
+};
+
+ReadBack readBack(const std::vector<ResidualCall>& calls, int variables) {
+    std::size_t i = 0;
+    auto differencesFormed = [&] {
+        for (int j = 0; j < variables; ++j) {
+            if (!calls.at(i++).finite && !calls.at(i++).finite) return false;
+        }
+        return true;
+    };
+    ReadBack out{{}, calls.at(0).x};
+    double S = calls.at(i++).sumOfSquares;
+    differencesFormed();
+    out.testedAt.push_back(static_cast<int>(i));
+    while (i < calls.size()) {
+        const ResidualCall& trial = calls[i++];
+        if (trial.finite && trial.sumOfSquares < S) {
+            S = trial.sumOfSquares;
+            if (!differencesFormed()) break;
+            out.lastAccepted = trial.x;
+        }
+        out.testedAt.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(i, calls.size());
+    return out;
+}
+
+// Solves that no other test ends: the limit of 200 residual calls per solved variable
+// stops them, once the count exceeds 199 (one variable) or 399 (two). Each input is
+// chosen so that a test falls at exactly the limit (and goes on) and the next one
+// just past it: one call more or less allowed would end the solve elsewhere. The
+// states are liquid (20 K at 13.8 MPa; an internal energy no state at 59 kg/m3
+// reaches) and a zero enthalpy at 14 MPa, all of them values a block input can carry.
+TEST(Inversions, EvaluationBoundEndsTheSolveWhereItStops) {
+    auto expectEndsAtTheBound = [](const ReadBack& r, int limit) {
+        ASSERT_GE(r.testedAt.size(), 2u);
+        EXPECT_EQ(r.testedAt.back(), limit + 1);
+        EXPECT_EQ(r.testedAt[r.testedAt.size() - 2], limit);
+    };
+    auto oneVariable = [](double (*residual)(double, double, double), double a, double b,
+                          double start, std::vector<ResidualCall>& calls) {
+        return levenbergMarquardtSolve(
+            [&](double x) {
+                const double r = residual(x, a, b);
+                calls.push_back({{x, 0.0}, r * r, std::isfinite(r)});
+                return r;
+            },
+            start);
+    };
+    {
+        SCOPED_TRACE("density at 13.8 MPa, 20 K");
+        std::vector<ResidualCall> calls;
+        const LevenbergMarquardtSolution s =
+            oneVariable(pressureResidual, 13.8e6, 20.0, densityStartValue, calls);
+        const ReadBack r = readBack(calls, 1);
+        expectEndsAtTheBound(r, 199);
+        EXPECT_EQ(s.exit, LevenbergMarquardtExit::limitExceeded);
+        EXPECT_EQ(s.x, r.lastAccepted[0]);
+        EXPECT_EQ(densityFromPressure(13.8e6, 20.0), r.lastAccepted[0]);
+    }
+    {
+        SCOPED_TRACE("temperature at -1.27 MJ/kg, 59 kg/m3");
+        std::vector<ResidualCall> calls;
+        const LevenbergMarquardtSolution s =
+            oneVariable(internalEnergyResidual, -1.27e6, 59.0, temperatureStartValue, calls);
+        const ReadBack r = readBack(calls, 1);
+        expectEndsAtTheBound(r, 199);
+        EXPECT_EQ(s.exit, LevenbergMarquardtExit::limitExceeded);
+        EXPECT_EQ(s.x, r.lastAccepted[0]);
+        EXPECT_EQ(temperatureFromInternalEnergy(-1.27e6, 59.0), r.lastAccepted[0]);
+    }
+    {
+        SCOPED_TRACE("state at 14 MPa, 0 J/kg");
+        std::vector<ResidualCall> calls;
+        const LevenbergMarquardtSolution2D s = levenbergMarquardtSolve2D(
+            [&](const double x[2], double F[4]) {
+                pressureEnthalpyResidual(x, 14e6, 0.0, F);
+                const double S = F[0] * F[0] + F[1] * F[1] + F[2] * F[2] + F[3] * F[3];
+                calls.push_back({{x[0], x[1]}, S,
+                                 std::isfinite(F[0]) && std::isfinite(F[1]) &&
+                                     std::isfinite(F[2]) && std::isfinite(F[3])});
+            },
+            Vector2{pressureEnthalpyStartValue.T, pressureEnthalpyStartValue.rho});
+        const ReadBack r = readBack(calls, 2);
+        expectEndsAtTheBound(r, 399);
+        EXPECT_EQ(s.exit, LevenbergMarquardtExit::limitExceeded);
+        EXPECT_EQ(s.x, r.lastAccepted);
+        const TemperatureDensity y = stateFromPressureEnthalpy(14e6, 0.0);
+        EXPECT_EQ(y.T, r.lastAccepted[0]);
+        EXPECT_EQ(y.rho, r.lastAccepted[1]);
+    }
 }
 
 TEST(StateFromPressureEnthalpy, RoundTrips) {
