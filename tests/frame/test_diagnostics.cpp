@@ -381,6 +381,7 @@ std::vector<Row> entryRows(const std::string& b) {
         {"flag 2 x 1 zeros", matrix(2, 1), kNotInteger},
         {"flag empty", matrix(0, 0), kNotInteger},
         {"flag 1 x 0", matrix(1, 0), kNotInteger},
+        {"flag null array", [] { return static_cast<mxArray*>(nullptr); }, kNotInteger},
     };
     for (const FlagCase& f : flags) {
       const bool ok = !*f.id;
@@ -419,6 +420,14 @@ std::vector<Row> entryRows(const std::string& b) {
       };
       rows.push_back({std::string("second argument ") + t.what, b, commandLine(c), Way::None, "", {},
                       Words::Returned, t.bound ? Host::Sized : Host::Untouched});
+    }
+    {
+      CommandLine c;
+      c.second = [](Plugin& p) {
+        mxDestroyArray_800(bound(p));
+        return static_cast<mxArray*>(nullptr);
+      };
+      rows.push_back({"second argument null", b, commandLine(c), Way::None, "", {}, Words::Returned, Host::Untouched});
     }
     // Bound: sizing goes into the host's SimStruct, also when nothing is returned.
     const auto boundCall = [](int nlhs, int nrhs, double flag, std::function<mxArray*(Plugin&)> second,
