@@ -1,6 +1,8 @@
 // The stateful frame and the four logic blocks with states of their own.
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "frame/stateful/stateful.hpp"
 #include "host_fixture.hpp"
@@ -292,6 +294,58 @@ TEST(Yselmo, WindowUsesTheBaseRateTaskTime) {
     q.setInputs({1.0, 0.0, 1.0});
     q.outputs(0);
     EXPECT_EQ(q.outputValues()[0], 0.0);
+  }
+}
+
+// Inside a containing model the delay and the window are judged on the root's
+// task map and counts, not on the block's own: here the root maps sample time 1 to
+// task 1 and the block maps it to task 2, so reading the block's map shows.
+TEST(Yselmo, DelayAndWindowJudgedOnTheRoot) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> hits;  // per task
+    std::optional<int32_t> parent;
+    bool loads;
+  };
+  const Case delays[] = {
+      {"the root's task has no hit, the block's has", {1, 0, 1}, std::nullopt, false},
+      {"the root's task has a hit, the block's has none", {1, 1, 0}, std::nullopt, true},
+      {"the root's count bounds the word, not the block parent's", {1, 0, 1}, 1, false},
+  };
+  for (const Case& c : delays) {
+    SCOPED_TRACE(c.what);
+    HostScript s;
+    s.taskIdMap = {0, 2};
+    s.rootSampleTimeCount = 3;
+    s.parentSampleTimeCount = c.parent;
+    Plugin p = Plugin::load("Yselmo", s);
+    p.start();
+    setStateAt(p, 0, 1.0);
+    p.setSampleHits(c.hits);
+    p.setInputs({0.0, 1.0, 1.0});
+    p.outputs(0);
+    EXPECT_EQ(rtb(p)[0], c.loads ? 1.0 : 0.0);  // the held copy, loaded or not
+    rtb(p)[1] = 0.5;
+    p.update();
+    EXPECT_EQ(stateAt(p, 0), c.loads ? 0.5 : 1.0);  // stored or not
+  }
+  // The base word names sample time 1: task 1 in the root, task 2 in the block.
+  struct Window {
+    double rootTaskTime, blockTaskTime, out;
+  };
+  for (const Window w : {Window{100.0, 86400.0, 0.0}, Window{86400.0, 100.0, 1.0}}) {
+    HostScript s;
+    s.topTids = {{0, 1}};
+    s.taskIdMap = {0, 2};
+    s.rootSampleTimeCount = 3;
+    Plugin p = Plugin::load("Yselmo", s);
+    p.start();
+    p.setTime(100.0);
+    p.simStruct()->mdlInfo->taskTimes[1] = w.rootTaskTime;
+    p.simStruct()->mdlInfo->taskTimes[2] = w.blockTaskTime;
+    p.setInputs({1.0, 0.0, 1.0});
+    p.outputs(0);
+    EXPECT_EQ(p.outputValues()[0], w.out) << "root's task time " << w.rootTaskTime;
   }
 }
 
