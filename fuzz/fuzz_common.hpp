@@ -74,16 +74,11 @@ struct CallUnderWay {
   const char* name = nullptr;
 };
 
-inline CallUnderWay& callUnderWay();
-
-inline void refuseExitDuringCall() {
-  const CallUnderWay c = callUnderWay();
-  if (c.block) fail(*c.block, std::string(c.name) + " ended the process");
-}
-
 inline CallUnderWay& callUnderWay() {
   static CallUnderWay c;
-  [[maybe_unused]] static const int guarded = std::atexit(refuseExitDuringCall);
+  [[maybe_unused]] static const int guarded = std::atexit([] {
+    if (c.block) fail(*c.block, std::string(c.name) + " ended the process");
+  });
   return c;
 }
 
@@ -92,8 +87,12 @@ auto timed(const std::string& block, const char* call, F&& f) {
   struct Check {
     const std::string& block;
     TimedCall call;
-    CallUnderWay outer = callUnderWay();
-    double t0 = (callUnderWay() = {&block, call.name}, threadSeconds());
+    CallUnderWay outer;
+    double t0;
+    Check(const std::string& b, TimedCall c) : block(b), call(c), outer(callUnderWay()) {
+      callUnderWay() = {&block, call.name};
+      t0 = threadSeconds();
+    }
     ~Check() noexcept(false) {
       callUnderWay() = outer;
       const double s = threadSeconds() - t0;

@@ -765,7 +765,7 @@ TEST_P(StatefulBlock, SignalMapRegionsAndSavedBytes) {
 
   // The saved record: rtb (none without signals), then every state in rtdw order, each a
   // 1 x bytes uint8 array of its doubles.
-  auto expectBytes = [](const mxArray* a, int doubles) {
+  auto expectSavedDoubles = [](const mxArray* a, int doubles) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(mxGetClassID_800(a), mxUINT8_CLASS);
     EXPECT_FALSE(mxIsComplex_800(a));
@@ -782,7 +782,7 @@ TEST_P(StatefulBlock, SignalMapRegionsAndSavedBytes) {
   EXPECT_EQ(mxGetFieldByNumber_800(dw, 0, 2), nullptr);
   if (s.rtbLength) {
     SCOPED_TRACE("rtb");
-    expectBytes(mxGetFieldByNumber_800(dw, 0, 0), s.rtbLength);
+    expectSavedDoubles(mxGetFieldByNumber_800(dw, 0, 0), s.rtbLength);
   } else {
     EXPECT_EQ(mxGetFieldByNumber_800(dw, 0, 0), nullptr);
   }
@@ -791,7 +791,7 @@ TEST_P(StatefulBlock, SignalMapRegionsAndSavedBytes) {
   ASSERT_EQ(mxGetNumberOfFields_800(rtdw), static_cast<int>(n));
   for (size_t k = 0; k < n; ++k) {
     SCOPED_TRACE("field " + std::to_string(k + 1));
-    expectBytes(mxGetFieldByNumber_800(rtdw, 0, static_cast<int>(k)), s.fieldLengths[k]);
+    expectSavedDoubles(mxGetFieldByNumber_800(rtdw, 0, static_cast<int>(k)), s.fieldLengths[k]);
   }
   mxDestroyArray_800(saved);
   p.terminate();
