@@ -58,6 +58,10 @@ struct HostCallRecord {
   std::string text;   // strings: the release, a block name, an event
   std::string text2;
   bool pointer = false;  // hostCall: whether a pointer came with the call
+  // hostCall: the pointer as passed, and for 327, 72 and 103 the bytes of the record it
+  // points at as the plug-in laid it down (103: every record of the list, in list order).
+  const void* address = nullptr;
+  std::vector<unsigned char> bytes{};
 };
 
 struct Diagnosed {

@@ -108,7 +108,11 @@ struct Plugin::Impl {
 
   static int hostCall(SimStruct* S, int code, int arg, void* ptr) {
     Impl* self = of(S);
-    HostCallRecord r{"hostCall", code, arg, 0, "", "", ptr != nullptr};
+    HostCallRecord r{"hostCall", code, arg, 0, "", "", ptr != nullptr, ptr, {}};
+    const auto keep = [&r](const void* p, size_t n) {
+      auto* b = static_cast<const unsigned char*>(p);
+      r.bytes.insert(r.bytes.end(), b, b + n);
+    };
     auto answer = self->script.codeAnswers.count(code) ? self->script.codeAnswers[code] : 1;
     switch (code) {
       case 106: case 107: case 96:
@@ -128,6 +132,7 @@ struct Plugin::Impl {
         break;
       case HC_REGISTER_UNIT: {
         auto* reg = static_cast<UnitRegistration*>(ptr);
+        keep(reg, sizeof *reg);
         r.text = reg->expression;
         int32_t id = self->script.unitIdAt.count(self->unitCalls) ? self->script.unitIdAt[self->unitCalls]
                                                                    : self->script.unitId;
@@ -141,6 +146,7 @@ struct Plugin::Impl {
         break;
       case HC_REGISTER_MODEL_INFO: {
         auto* reg = static_cast<ModelInfoRegistration*>(ptr);
+        keep(reg, sizeof *reg);
         r.text = reg->blockName;
         r.value = reg->count;
         if (answer) {
@@ -162,8 +168,10 @@ struct Plugin::Impl {
         break;
       case HC_REGISTER_RAW_MEMORY:
         self->regions.clear();
-        for (auto* reg = static_cast<const RawMemoryRegion*>(ptr); reg && self->regions.size() < 64; reg = reg->next)
+        for (auto* reg = static_cast<const RawMemoryRegion*>(ptr); reg && self->regions.size() < 64; reg = reg->next) {
           self->regions.emplace_back(reg->size, reg->address);
+          keep(reg, sizeof *reg);
+        }
         r.value = static_cast<int64_t>(self->regions.size());
         break;
       default:

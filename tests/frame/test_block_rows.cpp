@@ -9,7 +9,10 @@
 #include <sstream>
 #include <type_traits>
 
+#include <dlfcn.h>
+
 #include "host_fixture.hpp"
+#include "tests/common/host_layout.hpp"
 #include "tests/common/frame_rows.hpp"
 #include "tests/common/plugin_checks.hpp"
 
@@ -157,7 +160,7 @@ TEST_P(BlockRow, MatchesTheBlock) {
   EXPECT_EQ(p.outputCount(), row.outputs);
   EXPECT_EQ(p.wrapperFamily(), row.family);
   EXPECT_EQ(p.modelInfoCount(), row.modelInfoEntries);
-  EXPECT_EQ(callsOf(p, HC_SET_RELEASE).size(), 1u);
+  EXPECT_EQ(callsOf(p, 299).size(), 1u);
 
   SimStruct* S = p.simStruct();
   for (int j = 0; j < row.outputs; ++j) {
@@ -182,9 +185,9 @@ TEST_P(BlockRow, MatchesTheBlock) {
     void* saved = S->inputs[i].signal;
     S->inputs[i].signal = nullptr;
     if (read) {
-      EXPECT_THROW(p.outputs(TID_NONE), msp::host::MexError) << "input " << i;
+      EXPECT_THROW(p.outputs(-2), msp::host::MexError) << "input " << i;
     } else {
-      EXPECT_NO_THROW(p.outputs(TID_NONE)) << "input " << i;
+      EXPECT_NO_THROW(p.outputs(-2)) << "input " << i;
     }
     S->inputs[i].signal = saved;
   }
@@ -217,9 +220,9 @@ TEST_P(BlockRow, SizingWordsPortsAndRegistrations) {
   Plugin p = Plugin::load(row.name, script);
   SimStruct* S = p.simStruct();
   EXPECT_EQ(p.sizingWords(), words);
-  EXPECT_EQ(S->sizes[SIZES_NUM_SAMPLE_TIMES], fam.sampleTimeCount);
-  EXPECT_EQ(static_cast<uint32_t>(S->sizes[SIZES_OPTIONS]), fam.options | 0x2000u);
-  EXPECT_EQ(static_cast<uint32_t>(S->sizes[SIZES_FLAGS]), word31Of(fam));
+  EXPECT_EQ(S->sizes[6], fam.sampleTimeCount);
+  EXPECT_EQ(static_cast<uint32_t>(S->sizes[23]), fam.options | 0x2000u);
+  EXPECT_EQ(static_cast<uint32_t>(S->sizes[31]), word31Of(fam));
   EXPECT_EQ(S->flags, 2u << 5);
 
   const bool inherited = fam.portInherited;
@@ -264,8 +267,9 @@ TEST_P(BlockRow, SizingWordsPortsAndRegistrations) {
   EXPECT_EQ(checksumCalls, 1);
 }
 
-// The runtime record, the task ids, the static map and the identifier table after instance start.
-TEST_P(BlockRow, RuntimeRecordStaticMapAndIdentifiers) {
+// The runtime record, the task ids and the identifier table after instance start, read at the
+// host's byte positions.
+TEST_P(BlockRow, RuntimeRecordAndIdentifiers) {
   const Row& row = GetParam();
   const Family& fam = familyOf(row.family);
   const States* st = statesOf(row.name);
@@ -293,73 +297,59 @@ TEST_P(BlockRow, RuntimeRecordStaticMapAndIdentifiers) {
 
   const Positions at = positionsOf(fam, st, N);
   auto* base = static_cast<unsigned char*>(p.record());
-  auto* head = reinterpret_cast<msp::RuntimeHead*>(base + at.rtctx);
-  EXPECT_EQ(head->S, S);
-  EXPECT_EQ(p.dataMapInfo(), &head->dataMapInfo);
-  const msp::SystemRanMap& m = head->systemRanMap;
-  EXPECT_EQ(static_cast<void*>(m.systemRan), base + at.systemRan);
-  EXPECT_EQ(static_cast<void*>(m.contextTids), base + at.contextTids);
-  EXPECT_EQ(static_cast<void*>(m.baseTid), base + at.baseTid);
-  EXPECT_EQ(m.systemRan[0], reinterpret_cast<void*>(0x1234));
-  for (int k = 1; k < N; ++k) EXPECT_EQ(m.systemRan[k], nullptr) << k;
-  EXPECT_EQ(m.contextTids[0], 2);
-  for (int k = 1; k < N; ++k) EXPECT_EQ(m.contextTids[k], fam.contextTidsFromBase ? 7 : 2) << k;
+  const unsigned char* head = base + at.rtctx;
+  EXPECT_EQ(testlayout::read<SimStruct*>(head, "RuntimeHead", "S"), S);
+  EXPECT_EQ(p.dataMapInfo(), head + testlayout::at("RuntimeHead", "dataMapInfo"));
+  const unsigned char* ranMap = head + testlayout::at("RuntimeHead", "systemRanMap");
+  auto* systemRan = static_cast<void* const*>(testlayout::pointer(ranMap, "SystemRanMap", "systemRan"));
+  auto* contextTids = static_cast<const int32_t*>(testlayout::pointer(ranMap, "SystemRanMap", "contextTids"));
+  auto* baseTid = static_cast<const int32_t*>(testlayout::pointer(ranMap, "SystemRanMap", "baseTid"));
+  ASSERT_EQ(static_cast<const void*>(systemRan), base + at.systemRan);
+  ASSERT_EQ(static_cast<const void*>(contextTids), base + at.contextTids);
+  ASSERT_EQ(static_cast<const void*>(baseTid), base + at.baseTid);
+  EXPECT_EQ(systemRan[0], reinterpret_cast<void*>(0x1234));
+  for (int k = 1; k < N; ++k) EXPECT_EQ(systemRan[k], nullptr) << k;
+  EXPECT_EQ(contextTids[0], 2);
+  for (int k = 1; k < N; ++k) EXPECT_EQ(contextTids[k], fam.contextTidsFromBase ? 7 : 2) << k;
   // The host maps child task id c to 7 + c; the delay rate is child 1, the constant rate the last.
   std::vector<int32_t> taskWords{7};
   if (fam.delayWord) taskWords.push_back(8);
   if (fam.constantWord) taskWords.push_back(7 + fam.sampleTimeCount - 1);
-  EXPECT_EQ(std::vector<int32_t>(m.baseTid, m.baseTid + taskWords.size()), taskWords);
+  EXPECT_EQ(std::vector<int32_t>(baseTid, baseTid + taskWords.size()), taskWords);
 
-  const msp::DataMapInfo& d = head->dataMapInfo;
-  const size_t n = st ? st->fieldLengths.size() : 0;
-  EXPECT_EQ(static_cast<void*>(d.dataAddress), st ? base + at.maps : nullptr);
-  EXPECT_EQ(static_cast<void*>(d.varDimsAddress), st ? base + at.maps + 8 * n : nullptr);
-  EXPECT_EQ(static_cast<void*>(d.loggingFunctions), st ? base + at.maps + 16 * n : nullptr);
-
-  const msp::StaticMap* map = staticMapOf(p);
-  ASSERT_NE(map, nullptr);
-  const auto capi = checksumOfRow(row.name, "capiChecksum");
-  EXPECT_EQ(std::vector<uint32_t>(map->checksum, map->checksum + 4), std::vector<uint32_t>(capi.begin(), capi.end()));
-  EXPECT_STREQ(map->targetType, "float");
-  EXPECT_EQ(map->flag, 1);
-  EXPECT_EQ(map->numBlockSignals, 0u);
-  EXPECT_EQ(map->rootInputs, nullptr);
-  EXPECT_EQ(map->rootOutputs, nullptr);
-  EXPECT_EQ(map->blockParameters, nullptr);
-  EXPECT_EQ(map->modelParameters, nullptr);
-  EXPECT_EQ(map->reserved, nullptr);
-  EXPECT_EQ(map->fixPtMap[0].kind, 2);
-  ASSERT_NE(map->loggingInfo, nullptr);
-  EXPECT_EQ(map->loggingInfo->contextSystemCount, N);
-  EXPECT_EQ(std::vector<int32_t>(map->loggingInfo->contextSystems, map->loggingInfo->contextSystems + N),
-            std::vector<int32_t>(static_cast<size_t>(N), 0));
-  if (!st) {
-    EXPECT_EQ(map->numStates, 0u);
-    EXPECT_EQ(map->states[0].reserved1, -1);
-    EXPECT_EQ(map->states[0].reserved8, -1);
-    EXPECT_EQ(map->states[0].blockPath, nullptr);
-    EXPECT_STREQ(map->dataTypeMap[0].name, "");
-    EXPECT_EQ(map->dataTypeMap[0].size, 0);
-    EXPECT_EQ(map->loggedStateIdxList[0], -1);
-    EXPECT_EQ(map->dimensionMap[0].numDims, 0);
-    EXPECT_EQ(map->sampleTimeMap[0].period, nullptr);
-  }
-
-  // The identifier table: kind 16; 24 to 27 kind-17 entries, the block's own name among them;
-  // twelve kind-20 functions; further kind-17 entries only in the real-gas blocks; two file names.
-  auto* e = static_cast<const msp::ModelInfoEntry*>(p.modelInfoTable());
-  ASSERT_NE(e, nullptr);
-  auto reg = callsOf(p, HC_REGISTER_MODEL_INFO);
+  // The identifier table as the host reads it from the registration record: the block's name,
+  // the table and the entry count; each entry its identifier, kind, value and block name.
+  auto reg = callsOf(p, 72);
   ASSERT_EQ(reg.size(), 1u);
-  EXPECT_EQ(reg[0].text, row.name);
+  const std::vector<unsigned char>& handed = reg[0].bytes;
+  ASSERT_EQ(handed.size(), 24u);
+  EXPECT_STREQ(testlayout::read<const char*>(handed.data(), "ModelInfoRegistration", "blockName"), row.name);
   const int count = row.modelInfoEntries;
+  EXPECT_EQ(testlayout::read<int32_t>(handed.data(), "ModelInfoRegistration", "count"), count);
+  auto* table = static_cast<const unsigned char*>(testlayout::pointer(handed.data(), "ModelInfoRegistration", "table"));
+  ASSERT_NE(table, nullptr);
+  struct Entry {
+    const char* identifier;
+    int32_t kind, value;
+    const char* blockName;
+  };
+  std::vector<Entry> e;
+  for (int k = 0; k < count; ++k) {
+    const unsigned char* at = table + testlayout::sizeOf("ModelInfoEntry") * static_cast<size_t>(k);
+    EXPECT_EQ(testlayout::read<uint32_t>(at, "ModelInfoEntry", "pad0"), 0u) << k;
+    EXPECT_EQ(testlayout::read<uint32_t>(at, "ModelInfoEntry", "pad1"), 0u) << k;
+    e.push_back({testlayout::read<const char*>(at, "ModelInfoEntry", "identifier"),
+                 testlayout::read<int32_t>(at, "ModelInfoEntry", "kind"),
+                 testlayout::read<int32_t>(at, "ModelInfoEntry", "value"),
+                 testlayout::read<const char*>(at, "ModelInfoEntry", "blockName")});
+  }
+  // Kind 16; 24 to 27 kind-17 entries, the block's own name among them; twelve kind-20
+  // functions; further kind-17 entries only in the real-gas blocks; two file names.
   const std::string name = row.name;
   std::set<std::string> ids;
   for (int k = 0; k < count; ++k) {
     ASSERT_NE(e[k].identifier, nullptr) << k;
     EXPECT_TRUE(ids.insert(e[k].identifier).second) << "repeated identifier " << e[k].identifier;
-    EXPECT_EQ(e[k].pad0, 0u);
-    EXPECT_EQ(e[k].pad1, 0u);
     const bool own = e[k].identifier == name;
     EXPECT_EQ(e[k].value, own ? 0 : -1) << e[k].identifier;
     EXPECT_EQ(e[k].blockName ? std::string(e[k].blockName) : "", own || k == count - 2 ? "" : name) << k;
@@ -434,13 +424,13 @@ void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, const Hos
   for (int i = 0; i < row.inputs; ++i) {
     e.add("inputWidth", i, 1, 1);
     e.hostCall(106, i, 0);
-    if (units) e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(i), true, "");
+    if (units) e.hostCall(327, 0, unitIdOfPort(i), true, "");
   }
   e.add("outputCount", 0, row.outputs, row.outputs);
   for (int j = 0; j < row.outputs; ++j) {
     e.add("outputWidth", j, 1, 1);
     e.hostCall(107, j, 0);
-    if (units) e.hostCall(HC_REGISTER_UNIT, 0, unitIdOfPort(row.inputs + j), true, "");
+    if (units) e.hostCall(327, 0, unitIdOfPort(row.inputs + j), true, "");
     e.hostCall(141, j, 0);
     e.hostCall(142, j, 0);  // three zero bytes
   }
@@ -453,16 +443,70 @@ void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, const Hos
   }
   if (units) {
     e.hostCall(239, 0, 0);
-    e.hostCall(HC_REGISTER_MODEL_INFO, 0, row.modelInfoEntries, true, row.name);
+    e.hostCall(72, 0, row.modelInfoEntries, true, row.name);
   }
   e.add("dworkCount", 0, 1, 1);
-  e.hostCall(HC_REGISTER_DWORK_TYPE, 0, kTypeId);
+  e.hostCall(132, 0, kTypeId);
   e.add("dataTypeSize", kTypeId, recordSize, recordSize);
   const std::map<std::string, int> which = {{"initialize", REGISTERED_INITIALIZE},
                                             {"reset", REGISTERED_RESET},
                                             {"periodicOutputUpdate", REGISTERED_PERIODIC_OUTPUT_UPDATE}};
   for (const std::string& m : fam.registered) e.add("register", which.at(m), 0, 0, m);
-  e.hostCall(HC_SET_RELEASE, 0, 0, true, "24.1");
+  e.hostCall(299, 0, 0, true, "24.1");
+}
+
+// The array handed over with 152 is the block's saved state: a 1 x 1 structure (class 2) of the
+// six fields in order, the next hit's time and task id as real double scalars (class 6).
+void expectHandedState(const Plugin& p, const mxArray* saved, bool stateful) {
+  auto handed = callsOf(p, 152);
+  ASSERT_EQ(handed.size(), 1u);
+  auto* s = static_cast<const mxArray*>(handed[0].address);
+  ASSERT_EQ(s, saved);
+  ASSERT_EQ(mxGetClassID_800(s), 2);
+  EXPECT_EQ(mxGetM_800(s), 1u);
+  EXPECT_EQ(mxGetN_800(s), 1u);
+  const char* names[] = {"localX", "mdlrefDW", "disallowedStateData", "tNext", "tNextTid",
+                         "nonContDerivSigInfoPrevVal"};
+  ASSERT_EQ(mxGetNumberOfFields_800(s), 6);
+  for (int f = 0; f < 6; ++f) EXPECT_STREQ(mxGetFieldNameByNumber_800(s, f), names[f]);
+  for (int f : {0, 2, 5}) EXPECT_EQ(mxGetFieldByNumber_800(s, 0, f), nullptr) << names[f];
+  const mxArray* dw = mxGetFieldByNumber_800(s, 0, 1);
+  if (stateful) {
+    ASSERT_NE(dw, nullptr);
+    EXPECT_EQ(mxGetClassID_800(dw), 2);
+  } else {
+    EXPECT_EQ(dw, nullptr);
+  }
+  for (const auto& [f, v] : {std::pair{3, 2.5}, std::pair{4, 3.0}}) {
+    const mxArray* a = mxGetFieldByNumber_800(s, 0, f);
+    ASSERT_NE(a, nullptr) << names[f];
+    EXPECT_EQ(mxGetClassID_800(a), 6) << names[f];
+    EXPECT_FALSE(mxIsComplex_800(a)) << names[f];
+    EXPECT_EQ(mxGetNumberOfElements_800(a), 1u) << names[f];
+    EXPECT_EQ(mxGetScalar_800(a), v) << names[f];
+  }
+}
+
+// Whether an address lies in the plug-in's own image (its static data), rather than, say, on
+// the stack of the call.
+bool inPlugin(const Plugin& p, const void* address) {
+  Dl_info mine{}, that{};
+  return address && dladdr(p.symbol("mexFunction"), &mine) && dladdr(address, &that) &&
+         mine.dli_fbase == that.dli_fbase;
+}
+
+// Each unit registration as the host reads it: the unit expression "", a string of the
+// plug-in's, at byte 0; at byte 8 the plug-in's own place for the id the host writes.
+void expectUnitRecords(const Plugin& p) {
+  for (const auto& c : callsOf(p, 327)) {
+    ASSERT_EQ(c.bytes.size(), 16u);
+    const auto* expression = testlayout::read<const char*>(c.bytes.data(), "UnitRegistration", "expression");
+    const void* id = testlayout::pointer(c.bytes.data(), "UnitRegistration", "id");
+    ASSERT_TRUE(inPlugin(p, expression)) << "the unit expression is not the plug-in's string";
+    EXPECT_STREQ(expression, "");
+    EXPECT_NE(id, nullptr);
+    EXPECT_FALSE(inPlugin(p, id)) << "the unit id's place is the plug-in's static data";
+  }
 }
 
 // The whole life of an instance, with and without the host's extension and with the mode word
@@ -488,10 +532,12 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
 
     p.start();
     p.step(std::vector<double>(static_cast<size_t>(row.inputs), 0.0));
-    p.outputs(TID_NONE);
+    p.outputs(-2);
     p.periodicOutputUpdate(1);
     p.reset();
     p.constantPass();
+    p.simStruct()->tNext = 2.5;
+    p.simStruct()->tNextTid = 3;
     mxArray* saved = p.saveState();
     p.restoreState(saved);
     p.terminate();
@@ -501,16 +547,16 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
     e.flag(101);
     e.flag(111);
     e.hostCall(148, 1, 0, false);
-    e.hostCall(HC_REGISTER_FROM_FILE_NAMES, 0, 0, true, "");
-    e.hostCall(HC_REGISTER_TO_FILE_NAMES, 0, 0, true, "");
+    e.hostCall(74, 0, 0, true, "");
+    e.hostCall(73, 0, 0, true, "");
     e.flag(151);
-    e.hostCall(HC_GET_SYSTEM_RAN, 0, 0);
-    e.hostCall(HC_GET_CONTEXT_TID, 0, 0);
+    e.hostCall(95, 0, 0);
+    e.hostCall(96, 0, 0);
     for (const auto& [child, constant] : fam.childTids) e.add("topTid", child, constant, 7 + child);
     e.add("event", 0, 0, 0, row.name, "START_OF_SIM_MODEL_MODELREF_ACCEL_EVENT");
     auto* base = static_cast<unsigned char*>(p.record());
-    e.hostCall(HC_REGISTER_DATA_MAP_INFO, 0, reinterpret_cast<int64_t>(base + at.rtctx + offsetof(msp::RuntimeHead, dataMapInfo)));
-    if (fam.delayWord) e.hostCall(HC_REGISTER_RAW_MEMORY, 0, static_cast<int64_t>(st->fieldLengths.size()));
+    e.hostCall(64, 0, reinterpret_cast<int64_t>(base + at.rtctx + 8));  // the data map, 8 bytes into the runtime record
+    if (fam.delayWord) e.hostCall(103, 0, static_cast<int64_t>(st->fieldLengths.size()));
     e.flag(117);
     if (st) e.direct("initialize");
     e.flag(104);
@@ -520,9 +566,9 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
     e.flag(104);
     if (periodic) e.direct("periodicOutputUpdate", 1);
     if (st) e.direct("reset");
-    e.direct("mdlOutputs", TID_CONSTANT_PASS);
+    e.direct("mdlOutputs", -5);
     e.flag(144);
-    e.hostCall(HC_SET_SIM_STATE_RESULT, 0, reinterpret_cast<int64_t>(saved));
+    e.hostCall(152, 0, reinterpret_cast<int64_t>(saved));
     e.flag(145);
     e.flag(107);
     e.add("event", 0, 0, 0, row.name, "SIMSTATUS_TERMINATING_MODELREF_ACCEL_EVENT");
@@ -531,44 +577,32 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
     std::vector<std::string> recorded;
     for (const auto& c : p.calls()) recorded.push_back(callText(c));
     EXPECT_EQ(recorded, e.calls);
+    expectHandedState(p, saved, st != nullptr);
+    expectUnitRecords(p);
     mxDestroyArray_800(saved);
   }
 }
 
-// Compares every byte, so that a reserved field or a padding byte the host reads shows.
-template <class T>
-void expectBytes(const T& actual, const T& want, const std::string& what) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  auto* a = reinterpret_cast<const unsigned char*>(&actual);
-  auto* w = reinterpret_cast<const unsigned char*>(&want);
-  for (size_t i = 0; i < sizeof(T); ++i)
-    if (a[i] != w[i]) {
-      ADD_FAILURE() << what << ": byte " << i << " is " << int{a[i]} << ", expected " << int{w[i]};
-      return;
-    }
-}
-
-template <class T>
-T zeroed() {
-  T t;
-  std::memset(static_cast<void*>(&t), 0, sizeof t);
-  return t;
-}
-
-// A string field: its text is checked; the expected entry then takes the same pointer.
-const char* sameText(const char* actual, const char* text, const std::string& what) {
-  if (!actual) {
-    ADD_FAILURE() << what << " is null, expected \"" << text << "\"";
+// A string field of a record: its text is checked, and the expected image takes the pointer.
+const char* textAt(const void* record, const std::string& type, const std::string& name, const char* text,
+                   const std::string& what) {
+  const auto* s = testlayout::read<const char*>(record, type, name);
+  if (!s) {
+    ADD_FAILURE() << what << ": " << name << " is null, expected \"" << text << "\"";
     return nullptr;
   }
-  EXPECT_STREQ(actual, text) << what;
-  return actual;
+  EXPECT_STREQ(s, text) << what << ": " << name;
+  return s;
 }
 
-// The static map, each table entry the host reads, and the data map of the runtime record:
-// the named fields hold the block's values and every reserved field and padding byte what the
-// host expects there (zero, null or -1).
+// The data map of the runtime record, the static map and every table entry the host reads,
+// byte for byte at the host's positions: the named fields hold the block's values, every
+// reserved field and padding byte what the host expects there (zero, null or -1), and each
+// pointer leads to the table it names, whose contents show it.
 TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
+  using testlayout::Image;
+  using testlayout::pointer;
+  using testlayout::read;
   const Row& row = GetParam();
   const Family& fam = familyOf(row.family);
   const States* st = statesOf(row.name);
@@ -576,110 +610,118 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
   const size_t n = st ? st->fieldLengths.size() : 0;
   Plugin p = Plugin::load(row.name);
   p.start();
-  const msp::StaticMap* m = staticMapOf(p);
-  ASSERT_NE(m, nullptr);
-  for (const void* table : {m->blockSignals, static_cast<const void*>(m->states), static_cast<const void*>(m->dataTypeMap),
-                            static_cast<const void*>(m->dimensionMap), static_cast<const void*>(m->fixPtMap),
-                            static_cast<const void*>(m->elementMap), static_cast<const void*>(m->sampleTimeMap),
-                            static_cast<const void*>(m->dimensionArray), static_cast<const void*>(m->loggingInfo),
-                            static_cast<const void*>(m->loggedStateIdxList)})
-    ASSERT_NE(table, nullptr);
-
-  auto map = zeroed<msp::StaticMap>();
-  map.blockSignals = m->blockSignals;
-  map.states = m->states;
-  map.numStates = static_cast<uint32_t>(n);
-  map.dataTypeMap = m->dataTypeMap;
-  map.dimensionMap = m->dimensionMap;
-  map.fixPtMap = m->fixPtMap;
-  map.elementMap = m->elementMap;
-  map.sampleTimeMap = m->sampleTimeMap;
-  map.dimensionArray = m->dimensionArray;
-  map.targetType = sameText(m->targetType, "float", "target type");
-  const auto capi = checksumOfRow(row.name, "capiChecksum");
-  std::copy(capi.begin(), capi.end(), map.checksum);
-  map.loggingInfo = m->loggingInfo;
-  map.flag = 1;
-  map.loggedStateIdxList = m->loggedStateIdxList;
-  expectBytes(*m, map, "static map");
-
-  expectBytes(*static_cast<const msp::CapiBlockSignal*>(m->blockSignals), zeroed<msp::CapiBlockSignal>(),
-              "block signal entry");
-  auto fixPt = zeroed<msp::CapiFixPt>();
-  fixPt.kind = 2;
-  expectBytes(m->fixPtMap[0], fixPt, "fixed-point entry");
-  expectBytes(m->elementMap[0], zeroed<msp::CapiElement>(), "element entry");
-
-  auto type = zeroed<msp::CapiDataType>();
-  type.name = sameText(m->dataTypeMap[0].name, st ? "double" : "", "type name");
-  type.typeName = sameText(m->dataTypeMap[0].typeName, st ? "real_T" : "", "C type name");
-  type.size = st ? 8 : 0;
-  expectBytes(m->dataTypeMap[0], type, "data-type entry");
-
-  // The state entries in signal-map order, then the terminating entry.
-  for (size_t k = 0; k <= n; ++k) {
-    const std::string what = k < n ? "state entry " + std::to_string(k) : "terminating state entry";
-    auto s = zeroed<msp::CapiState>();
-    s.reserved1 = -1;
-    s.reserved8 = -1;
-    if (k < n) {
-      s.addrMapIndex = static_cast<uint32_t>(k);
-      s.blockPath = sameText(m->states[k].blockPath, "Block_in_protected_model", what);
-      s.stateName = sameText(m->states[k].stateName, "DSTATE", what);
-      s.reserved2 = sameText(m->states[k].reserved2, "", what);
-      s.dimIndex = st->dimensionIndex[k];
-    }
-    expectBytes(m->states[k], s, what);
-  }
-
-  // Dimensions and the sample time: one zero entry in a stateless block.
-  const size_t dims = st ? st->dimensionRows.size() : 1;
-  for (size_t e = 0; e < dims; ++e) {
-    auto d = zeroed<msp::CapiDimension>();
-    if (st) d = msp::CapiDimension{st->dimensionRows[e] > 1 ? 1 : 0, static_cast<uint32_t>(2 * e), 2, {}};
-    expectBytes(m->dimensionMap[e], d, "dimension entry " + std::to_string(e));
-    EXPECT_EQ(m->dimensionArray[2 * e], st ? st->dimensionRows[e] : 0u) << "dimension " << e;
-    EXPECT_EQ(m->dimensionArray[2 * e + 1], st ? 1u : 0u) << "dimension " << e;
-  }
-  auto time = zeroed<msp::CapiSampleTime>();
-  if (st) {
-    const double* period = m->sampleTimeMap[0].period;
-    ASSERT_NE(period, nullptr);
-    EXPECT_EQ(period[0], 0.2);
-    EXPECT_EQ(period[1], 0.0);  // the offset is stored right after the period
-    time.period = period;
-    time.offset = period + 1;
-    time.tid = static_cast<int8_t>(st->sampleTimeTid);
-  }
-  expectBytes(m->sampleTimeMap[0], time, "sample-time entry");
-  if (!st) {
-    EXPECT_EQ(m->loggedStateIdxList[0], -1);
-  }
-
-  auto logging = zeroed<msp::StaticInfoLogging>();
-  logging.contextSystemCount = N;
-  logging.contextSystems = m->loggingInfo->contextSystems;
-  logging.metaInfo = m->loggingInfo->metaInfo;
-  expectBytes(*m->loggingInfo, logging, "logging information");
-  ASSERT_NE(logging.metaInfo, nullptr);
-  auto meta = zeroed<msp::LoggingMetaInfo>();
-  meta.empty = sameText(logging.metaInfo->empty, "", "logging meta-information");
-  expectBytes(*logging.metaInfo, meta, "logging meta-information");
 
   // The data map in the record, which the host fills with a pattern before instance start.
   const Positions at = positionsOf(fam, st, N);
-  auto* base = static_cast<unsigned char*>(p.record());
-  auto* head = reinterpret_cast<msp::RuntimeHead*>(base + at.rtctx);
-  auto info = zeroed<msp::DataMapInfo>();
-  info.version = 1;
-  info.staticMap = m;
-  info.systemRanMap = &head->systemRanMap;
+  auto* base = static_cast<const unsigned char*>(p.record());
+  const unsigned char* head = base + at.rtctx;
+  const void* dataMap = head + testlayout::at("RuntimeHead", "dataMapInfo");
+  ASSERT_EQ(p.dataMapInfo(), dataMap);
+  const void* m = pointer(dataMap, "DataMapInfo", "staticMap");
+  ASSERT_NE(m, nullptr);
+  Image info("DataMapInfo");
+  info.put("version", uint8_t{1}).put("staticMap", m);
+  info.put("systemRanMap", static_cast<const void*>(head + testlayout::at("RuntimeHead", "systemRanMap")));
   if (st) {
-    info.dataAddress = reinterpret_cast<void**>(base + at.maps);
-    info.varDimsAddress = reinterpret_cast<void**>(base + at.maps + 8 * n);
-    info.loggingFunctions = reinterpret_cast<void**>(base + at.maps + 16 * n);
+    info.put("dataAddress", static_cast<const void*>(base + at.maps));
+    info.put("varDimsAddress", static_cast<const void*>(base + at.maps + 8 * n));
+    info.put("loggingFunctions", static_cast<const void*>(base + at.maps + 16 * n));
   }
-  expectBytes(head->dataMapInfo, info, "data map");
+  info.expectAt(dataMap, "data map");
+
+  // The static map: each table of its own, then the fields of the block.
+  const char* const tableFields[] = {"blockSignals", "states",        "dataTypeMap",    "dimensionMap",
+                                     "fixPtMap",     "elementMap",    "sampleTimeMap",  "dimensionArray",
+                                     "loggingInfo",  "loggedStateIdxList"};
+  std::map<std::string, const unsigned char*> table;
+  std::set<const void*> distinct;
+  Image map("StaticMap");
+  for (const char* f : tableFields) {
+    const void* t = pointer(m, "StaticMap", f);
+    ASSERT_NE(t, nullptr) << f;
+    table[f] = static_cast<const unsigned char*>(t);
+    distinct.insert(t);
+    map.put(f, t);
+  }
+  EXPECT_EQ(distinct.size(), std::size(tableFields)) << "two fields of the static map point at one table";
+  map.put("numStates", static_cast<uint32_t>(n));
+  map.put("targetType", textAt(m, "StaticMap", "targetType", "float", "static map"));
+  map.put("checksum", checksumOfRow(row.name, "capiChecksum"));
+  map.put("flag", int32_t{1});
+  map.expectAt(m, "static map");
+
+  Image("CapiBlockSignal").expectAt(table["blockSignals"], "block signal entry");
+  Image("CapiFixPt").put("kind", int32_t{2}).expectAt(table["fixPtMap"], "fixed-point entry");
+  Image("CapiElement").expectAt(table["elementMap"], "element entry");
+
+  const unsigned char* type = table["dataTypeMap"];
+  Image("CapiDataType")
+      .put("name", textAt(type, "CapiDataType", "name", st ? "double" : "", "data-type entry"))
+      .put("typeName", textAt(type, "CapiDataType", "typeName", st ? "real_T" : "", "data-type entry"))
+      .put("size", static_cast<uint16_t>(st ? 8 : 0))
+      .expectAt(type, "data-type entry");
+
+  // The state entries in signal-map order, then the terminating entry; the logged-state list
+  // names each entry's field (-1 in the list of a block without states).
+  for (size_t k = 0; k <= n; ++k) {
+    const std::string what = k < n ? "state entry " + std::to_string(k) : "terminating state entry";
+    const unsigned char* e = table["states"] + testlayout::sizeOf("CapiState") * k;
+    Image s("CapiState");
+    s.put("reserved1", int32_t{-1}).put("reserved8", int32_t{-1});
+    if (k < n) {
+      s.put("addrMapIndex", static_cast<uint32_t>(k));
+      s.put("blockPath", textAt(e, "CapiState", "blockPath", "Block_in_protected_model", what));
+      s.put("stateName", textAt(e, "CapiState", "stateName", "DSTATE", what));
+      s.put("reserved2", textAt(e, "CapiState", "reserved2", "", what));
+      s.put("dimIndex", st->dimensionIndex[k]);
+    }
+    s.expectAt(e, what);
+  }
+  for (size_t k = 0; k < std::max<size_t>(n, 1); ++k)
+    EXPECT_EQ(read<int32_t>(table["loggedStateIdxList"], 4 * k), st ? st->signalMapOrder[k] - 1 : -1)
+        << "logged state " << k;
+
+  // Dimensions, rows and columns: one zero entry in a stateless block.
+  const size_t dims = st ? st->dimensionRows.size() : 1;
+  for (size_t e = 0; e < dims; ++e) {
+    Image d("CapiDimension");
+    if (st) {
+      d.put("shape", int32_t{st->dimensionRows[e] > 1 ? 1 : 0});
+      d.put("arrayIndex", static_cast<uint32_t>(2 * e)).put("numDims", uint8_t{2});
+    }
+    d.expectAt(table["dimensionMap"] + testlayout::sizeOf("CapiDimension") * e, "dimension entry " + std::to_string(e));
+    EXPECT_EQ(read<uint32_t>(table["dimensionArray"], 8 * e), st ? st->dimensionRows[e] : 0u) << "dimension " << e;
+    EXPECT_EQ(read<uint32_t>(table["dimensionArray"], 8 * e + 4), st ? 1u : 0u) << "dimension " << e;
+  }
+
+  // The one sample time: the period 0.2 and, right after it, the offset 0.
+  Image time("CapiSampleTime");
+  if (st) {
+    const void* period = pointer(table["sampleTimeMap"], "CapiSampleTime", "period");
+    ASSERT_NE(period, nullptr);
+    EXPECT_EQ(read<double>(period, 0), 0.2);
+    EXPECT_EQ(read<double>(period, 8), 0.0);
+    time.put("period", period).put("offset", static_cast<const void*>(static_cast<const unsigned char*>(period) + 8));
+    time.put("tid", static_cast<int8_t>(st->sampleTimeTid));
+  }
+  time.expectAt(table["sampleTimeMap"], "sample-time entry");
+
+  // The logging information: the context-system count and its N zero entries, and the
+  // meta-information with its empty string.
+  const unsigned char* logging = table["loggingInfo"];
+  const void* systems = pointer(logging, "StaticInfoLogging", "contextSystems");
+  const void* meta = pointer(logging, "StaticInfoLogging", "metaInfo");
+  ASSERT_NE(systems, nullptr);
+  ASSERT_NE(meta, nullptr);
+  Image("StaticInfoLogging")
+      .put("contextSystemCount", int32_t{N})
+      .put("contextSystems", systems)
+      .put("metaInfo", meta)
+      .expectAt(logging, "logging information");
+  for (int k = 0; k < N; ++k) EXPECT_EQ(read<int32_t>(systems, 4 * static_cast<size_t>(k)), 0) << "context system " << k;
+  Image("LoggingMetaInfo")
+      .put("empty", textAt(meta, "LoggingMetaInfo", "empty", "", "logging meta-information"))
+      .expectAt(meta, "logging meta-information");
   p.terminate();
 }
 
@@ -701,9 +743,12 @@ namespace {
 
 class StatefulBlock : public ::testing::TestWithParam<States> {};
 
-// The signal map that publishes the discrete states, the regions handed over for the held
-// copies, and the bytes a saved record carries.
-TEST_P(StatefulBlock, SignalMapRegionsAndSavedBytes) {
+// The addresses by which the data map publishes the discrete states, the regions handed over
+// for the held copies, and the bytes a saved record carries. (The static map's entries for the
+// states are compared byte for byte with the other tables above.)
+TEST_P(StatefulBlock, DataAddressesRegionsAndSavedBytes) {
+  using testlayout::pointer;
+  using testlayout::read;
   const States& s = GetParam();
   Plugin p = Plugin::load(s.name);
   p.start();
@@ -714,60 +759,46 @@ TEST_P(StatefulBlock, SignalMapRegionsAndSavedBytes) {
   for (size_t k = 0; k < n; ++k) fieldAt[k] = at, at += 8 * static_cast<size_t>(s.fieldLengths[k]);
   auto* base = static_cast<unsigned char*>(p.record());
 
-  const msp::StaticMap* m = staticMapOf(p);
-  ASSERT_NE(m, nullptr);
-  ASSERT_EQ(m->numStates, n);
-  auto* d = static_cast<const msp::DataMapInfo*>(p.dataMapInfo());
+  // Entry k of the data-address map points at the field in signal-map position k.
+  const void* d = p.dataMapInfo();
+  ASSERT_NE(d, nullptr);
+  const void* dataAddress = pointer(d, "DataMapInfo", "dataAddress");
+  const void* loggingFunctions = pointer(d, "DataMapInfo", "loggingFunctions");
+  const void* varDims = pointer(d, "DataMapInfo", "varDimsAddress");
+  ASSERT_TRUE(dataAddress && loggingFunctions && varDims);
   for (size_t k = 0; k < n; ++k) {
-    const msp::CapiState& e = m->states[k];
     const size_t field = static_cast<size_t>(s.signalMapOrder[k] - 1);
-    EXPECT_EQ(e.addrMapIndex, k);
-    EXPECT_EQ(e.reserved1, -1);
-    EXPECT_STREQ(e.blockPath, "Block_in_protected_model");
-    EXPECT_STREQ(e.stateName, "DSTATE");
-    EXPECT_STREQ(e.reserved2, "");
-    EXPECT_EQ(e.dimIndex, s.dimensionIndex[k]) << "entry " << k;
-    EXPECT_EQ(e.reserved8, -1);
-    EXPECT_EQ(e.reserved9, 0u);
-    EXPECT_EQ(m->loggedStateIdxList[k], static_cast<int32_t>(field)) << "entry " << k;
-    EXPECT_EQ(d->dataAddress[k], base + fieldAt[field]) << "entry " << k;
-    EXPECT_EQ(d->loggingFunctions[k], nullptr);
+    EXPECT_EQ(read<const void*>(dataAddress, 8 * k), base + fieldAt[field]) << "entry " << k;
+    EXPECT_EQ(read<const void*>(loggingFunctions, 8 * k), nullptr) << "entry " << k;
   }
-  EXPECT_EQ(d->varDimsAddress[0], nullptr);
-  const msp::CapiState& end = m->states[n];
-  EXPECT_EQ(end.addrMapIndex, 0u);
-  EXPECT_EQ(end.reserved1, -1);
-  EXPECT_EQ(end.blockPath, nullptr);
-  EXPECT_EQ(end.stateName, nullptr);
-  EXPECT_EQ(end.reserved8, -1);
-  for (size_t e = 0; e < s.dimensionRows.size(); ++e) {
-    EXPECT_EQ(m->dimensionMap[e].shape, s.dimensionRows[e] > 1 ? 1 : 0) << "dimension " << e;
-    EXPECT_EQ(m->dimensionMap[e].arrayIndex, 2 * e) << "dimension " << e;
-    EXPECT_EQ(m->dimensionMap[e].numDims, 2) << "dimension " << e;
-    EXPECT_EQ(m->dimensionArray[2 * e], s.dimensionRows[e]) << "dimension " << e;
-    EXPECT_EQ(m->dimensionArray[2 * e + 1], 1u) << "dimension " << e;
-  }
-  EXPECT_STREQ(m->dataTypeMap[0].name, "double");
-  EXPECT_STREQ(m->dataTypeMap[0].typeName, "real_T");
-  EXPECT_EQ(m->dataTypeMap[0].size, 8);
-  ASSERT_NE(m->sampleTimeMap[0].period, nullptr);
-  EXPECT_EQ(*m->sampleTimeMap[0].period, 0.2);
-  EXPECT_EQ(*m->sampleTimeMap[0].offset, 0.0);
-  EXPECT_EQ(m->sampleTimeMap[0].tid, s.sampleTimeTid);
+  EXPECT_EQ(read<const void*>(varDims, 0), nullptr);
 
   // Rate-gated blocks hand over their held copies (at the head of rtb, laid out like rtdw),
-  // from the last field to the first.
-  std::vector<std::pair<int32_t, void*>> regions;
-  if (fam.delayWord)
-    for (size_t k = n; k-- > 0;)
-      regions.emplace_back(8 * s.fieldLengths[k], base + fieldAt[k] - 8 * static_cast<size_t>(s.rtbLength));
-  EXPECT_EQ(p.rawMemoryRegions(), regions);
+  // from the last field to the first, in records that lie back to back.
+  const auto handed = callsOf(p, 103);
+  if (fam.delayWord) {
+    ASSERT_EQ(handed.size(), 1u);
+    const std::vector<unsigned char>& list = handed[0].bytes;
+    const size_t stride = testlayout::sizeOf("RawMemoryRegion");
+    ASSERT_EQ(list.size(), 24 * n);
+    for (size_t k = 0; k < n; ++k) {
+      const unsigned char* r = list.data() + stride * k;
+      const size_t field = n - 1 - k;
+      EXPECT_EQ(read<int32_t>(r, "RawMemoryRegion", "size"), 8 * s.fieldLengths[field]) << "region " << k;
+      EXPECT_EQ(pointer(r, "RawMemoryRegion", "address"), base + fieldAt[field] - 8 * static_cast<size_t>(s.rtbLength))
+          << "region " << k;
+      const void* next = k + 1 < n ? static_cast<const unsigned char*>(handed[0].address) + stride * (k + 1) : nullptr;
+      EXPECT_EQ(pointer(r, "RawMemoryRegion", "next"), next) << "region " << k;
+    }
+  } else {
+    EXPECT_TRUE(handed.empty());
+  }
 
   // The saved record: rtb (none without signals), then every state in rtdw order, each a
   // 1 x bytes uint8 array of its doubles.
   auto expectSavedDoubles = [](const mxArray* a, int doubles) {
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(mxGetClassID_800(a), mxUINT8_CLASS);
+    EXPECT_EQ(mxGetClassID_800(a), 9);  // uint8
     EXPECT_FALSE(mxIsComplex_800(a));
     EXPECT_EQ(mxGetM_800(a), 1u);
     EXPECT_EQ(mxGetN_800(a), 8 * static_cast<size_t>(doubles));

@@ -117,7 +117,16 @@ std::vector<double> callCommandLine(Plugin& p, const CommandLine& c) {
   prhs[2] = empty;
   prhs[3] = a.add(c.flag());
   mxArray* plhs[2] = {nullptr, reinterpret_cast<mxArray*>(p.simStruct())};
-  p.callMexFunction(c.nlhs, c.outputArray ? plhs : nullptr, c.nrhs, prhs.data());
+  try {
+    p.callMexFunction(c.nlhs, c.outputArray ? plhs : nullptr, c.nrhs, prhs.data());
+  } catch (...) {
+    // An error leaves no words behind in the output slot.
+    if (plhs[0]) {
+      ADD_FAILURE() << "sizing words returned with an error";
+      mxDestroyArray_800(plhs[0]);
+    }
+    throw;
+  }
   if (!plhs[0]) return {};
   a.add(plhs[0]);
   const double* w = mxGetPr_800(plhs[0]);
@@ -160,7 +169,8 @@ int oneInputShort(SimStruct* S, int n) {
 }
 
 enum class Way { None, Raised, Status };
-enum class Words { NotAsked, None, Returned };   // the 40 sizing words in the output slot
+// The 40 sizing words in the output slot; NotAsked where the call gives no output array.
+enum class Words { NotAsked, None, Returned };
 enum class Host { NotBound, Sized, Untouched };  // the host's SimStruct after a bound call
 
 struct Row {
@@ -341,8 +351,14 @@ std::vector<Row> entryRows(const std::string& b) {
     noOutputArray.outputArray = false;
     rows.push_back({"nlhs 1", b, commandLine(counts(1)), Way::None, "", {}, Words::Returned});
     rows.push_back({"nlhs 0", b, commandLine(counts(0)), Way::None, "", {}, Words::Returned});
+    // Without an output array there is nowhere for words to go: the row guards that the call
+    // sizes a record of its own without a fault or an error, and leaves the host's alone.
+    noOutputArray.second = [](Plugin& p) {
+      mxDestroyArray_800(bound(p));
+      return mxCreateDoubleMatrix_800(0, 0, mxREAL);
+    };
     rows.push_back({"nlhs 0 without an output array", b, commandLine(noOutputArray), Way::None, "",
-                    {}, Words::None});
+                    {}, Words::NotAsked, Host::Untouched});
     rows.push_back({"nlhs 2", b, commandLine(counts(2)), Way::Raised, kTooManyLhs, {w}, Words::None});
     rows.push_back({"nlhs 3", b, commandLine(counts(3)), Way::Raised, kTooManyLhs, {w}, Words::None});
     for (int nlhs : {-1, -2})
@@ -440,7 +456,7 @@ std::vector<Row> entryRows(const std::string& b) {
     };
     rows.push_back({"bound, nlhs 0", b, boundCall(0, 4, 0.0, bound), Way::None, "", {}, Words::Returned, Host::Sized});
     rows.push_back({"bound, nlhs 0 without an output array", b, boundCall(0, 4, 0.0, bound, false), Way::None, "",
-                    {}, Words::None, Host::Sized});
+                    {}, Words::NotAsked, Host::Sized});
     rows.push_back({"bound, nrhs 5", b, boundCall(1, 5, 0.0, bound), Way::None, "", {}, Words::Returned,
                     Host::Sized});
     rows.push_back({"bound, flag 1", b, boundCall(1, 4, 1.0, bound), Way::Raised, kFlagNotZero, {w}, Words::None,
@@ -503,21 +519,21 @@ void runRows(const std::vector<Row>& rows) {
       ASSERT_EQ(expected.size(), 40u);
       EXPECT_EQ(expected[2], p.outputCount());
       EXPECT_EQ(expected[3], p.inputCount());
-      EXPECT_EQ(expected[19], CMDLINE_SIMSTRUCT_TAG);
+      EXPECT_EQ(expected[19], 8480229);
       EXPECT_EQ(words, expected);
     }
     const SimStruct* S = p.simStruct();
     if (r.host == Host::Sized) {
-      EXPECT_EQ(S->sizes[SIZES_CMDLINE_TAG], CMDLINE_SIMSTRUCT_TAG);
-      EXPECT_EQ(S->sizes[SIZES_NUM_INPUTS], p.inputCount());
-      EXPECT_EQ(S->sizes[SIZES_NUM_OUTPUTS], p.outputCount());
-      EXPECT_NE(static_cast<uint32_t>(S->sizes[SIZES_OPTIONS]) & 0x2000u, 0u);
+      EXPECT_EQ(S->sizes[19], 8480229);
+      EXPECT_EQ(S->sizes[3], p.inputCount());
+      EXPECT_EQ(S->sizes[2], p.outputCount());
+      EXPECT_NE(static_cast<uint32_t>(S->sizes[23]) & 0x2000u, 0u);
       EXPECT_NE(S->methods.mdlOutputs, nullptr);
       EXPECT_EQ(S->methods.mdlUpdate != nullptr, stateful(r.block));
     }
     if (r.host == Host::Untouched) {
-      EXPECT_EQ(S->sizes[SIZES_CMDLINE_TAG], 0);
-      EXPECT_EQ(S->sizes[SIZES_OPTIONS], 0);
+      EXPECT_EQ(S->sizes[19], 0);
+      EXPECT_EQ(S->sizes[23], 0);
       EXPECT_EQ(S->methods.mdlOutputs, nullptr);
     }
   }
