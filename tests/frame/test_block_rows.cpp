@@ -335,13 +335,13 @@ TEST_P(BlockRow, RuntimeRecordAndIdentifiers) {
   };
   std::vector<Entry> e;
   for (int k = 0; k < count; ++k) {
-    const unsigned char* at = table + testlayout::sizeOf("ModelInfoEntry") * static_cast<size_t>(k);
-    EXPECT_EQ(testlayout::read<uint32_t>(at, "ModelInfoEntry", "pad0"), 0u) << k;
-    EXPECT_EQ(testlayout::read<uint32_t>(at, "ModelInfoEntry", "pad1"), 0u) << k;
-    e.push_back({testlayout::read<const char*>(at, "ModelInfoEntry", "identifier"),
-                 testlayout::read<int32_t>(at, "ModelInfoEntry", "kind"),
-                 testlayout::read<int32_t>(at, "ModelInfoEntry", "value"),
-                 testlayout::read<const char*>(at, "ModelInfoEntry", "blockName")});
+    const unsigned char* entry = table + testlayout::sizeOf("ModelInfoEntry") * static_cast<size_t>(k);
+    EXPECT_EQ(testlayout::read<uint32_t>(entry, "ModelInfoEntry", "pad0"), 0u) << k;
+    EXPECT_EQ(testlayout::read<uint32_t>(entry, "ModelInfoEntry", "pad1"), 0u) << k;
+    e.push_back({testlayout::read<const char*>(entry, "ModelInfoEntry", "identifier"),
+                 testlayout::read<int32_t>(entry, "ModelInfoEntry", "kind"),
+                 testlayout::read<int32_t>(entry, "ModelInfoEntry", "value"),
+                 testlayout::read<const char*>(entry, "ModelInfoEntry", "blockName")});
   }
   // Kind 16; 24 to 27 kind-17 entries, the block's own name among them; twelve kind-20
   // functions; further kind-17 entries only in the real-gas blocks; two file names.
