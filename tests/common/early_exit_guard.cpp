@@ -1,6 +1,6 @@
 // Linked as an object into every test program, so the guard holds from the start
-// whatever main the program has: a program that ends any other way than through
-// runAllTests or completed fails.
+// whatever main the program has: a program that calls exit before runAllTests or
+// completed returned fails. The completed line covers the ends the guard cannot see.
 #include "tests/common/early_exit_guard.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MSP_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MSP_TEST_ASAN 1
+#endif
+#endif
+#ifdef MSP_TEST_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -31,7 +42,17 @@ namespace msp::test {
 
 int runAllTests(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  return completed(RUN_ALL_TESTS());
+  const int status = RUN_ALL_TESTS();
+  if (status == 0) {
+#ifdef MSP_TEST_ASAN
+    // The leak check at exit would only change the exit status, which ctest no
+    // longer reads: check now, and a leak ends the process before the line.
+    __lsan_do_leak_check();
+#endif
+    std::printf("%s\n", MSP_COMPLETED_LINE);
+    std::fflush(stdout);
+  }
+  return completed(status);
 }
 
 int completed(int status) {
