@@ -149,6 +149,14 @@ std::array<uint32_t, 4> checksumOfRow(const std::string& block, const char* fiel
 using Row = testcommon::FrameRow;
 const std::vector<Row>& rows() { return testcommon::frameRows(); }
 
+// Whether an address lies in the plug-in's own image (its static data), rather than, say, on
+// the stack of the call. A pointer read from a record is followed only when it is.
+bool inPlugin(const Plugin& p, const void* address) {
+  Dl_info mine{}, that{};
+  return address && dladdr(p.symbol("mexFunction"), &mine) && dladdr(address, &that) &&
+         mine.dli_fbase == that.dli_fbase;
+}
+
 class BlockRow : public ::testing::TestWithParam<Row> {};
 
 TEST_P(BlockRow, MatchesTheBlock) {
@@ -323,11 +331,13 @@ TEST_P(BlockRow, RuntimeRecordAndIdentifiers) {
   ASSERT_EQ(reg.size(), 1u);
   const std::vector<unsigned char>& handed = reg[0].bytes;
   ASSERT_EQ(handed.size(), 24u);
-  EXPECT_STREQ(testlayout::read<const char*>(handed.data(), "ModelInfoRegistration", "blockName"), row.name);
+  const auto* blockName = testlayout::read<const char*>(handed.data(), "ModelInfoRegistration", "blockName");
+  ASSERT_TRUE(inPlugin(p, blockName)) << "the registered block name is not the plug-in's";
+  EXPECT_STREQ(blockName, row.name);
   const int count = row.modelInfoEntries;
   EXPECT_EQ(testlayout::read<int32_t>(handed.data(), "ModelInfoRegistration", "count"), count);
   auto* table = static_cast<const unsigned char*>(testlayout::pointer(handed.data(), "ModelInfoRegistration", "table"));
-  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(inPlugin(p, table)) << "the identifier table is not the plug-in's";
   struct Entry {
     const char* identifier;
     int32_t kind, value;
@@ -348,7 +358,8 @@ TEST_P(BlockRow, RuntimeRecordAndIdentifiers) {
   const std::string name = row.name;
   std::set<std::string> ids;
   for (int k = 0; k < count; ++k) {
-    ASSERT_NE(e[k].identifier, nullptr) << k;
+    ASSERT_TRUE(inPlugin(p, e[k].identifier)) << "identifier " << k << " is not a string of the plug-in";
+    ASSERT_TRUE(!e[k].blockName || inPlugin(p, e[k].blockName)) << "block name " << k << " is not the plug-in's";
     EXPECT_TRUE(ids.insert(e[k].identifier).second) << "repeated identifier " << e[k].identifier;
     const bool own = e[k].identifier == name;
     EXPECT_EQ(e[k].value, own ? 0 : -1) << e[k].identifier;
@@ -487,14 +498,6 @@ void expectHandedState(const Plugin& p, const mxArray* saved, bool stateful) {
   }
 }
 
-// Whether an address lies in the plug-in's own image (its static data), rather than, say, on
-// the stack of the call.
-bool inPlugin(const Plugin& p, const void* address) {
-  Dl_info mine{}, that{};
-  return address && dladdr(p.symbol("mexFunction"), &mine) && dladdr(address, &that) &&
-         mine.dli_fbase == that.dli_fbase;
-}
-
 // Each unit registration as the host reads it: the unit expression "", a string of the
 // plug-in's, at byte 0; at byte 8 the plug-in's own place for the id the host writes.
 void expectUnitRecords(const Plugin& p) {
@@ -584,12 +587,12 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
 }
 
 // A string field of a record: its text is checked, and the expected image takes the pointer.
-const char* textAt(const void* record, const std::string& type, const std::string& name, const char* text,
-                   const std::string& what) {
+const char* textAt(const Plugin& p, const void* record, const std::string& type, const std::string& name,
+                   const char* text, const std::string& what) {
   const auto* s = testlayout::read<const char*>(record, type, name);
-  if (!s) {
-    ADD_FAILURE() << what << ": " << name << " is null, expected \"" << text << "\"";
-    return nullptr;
+  if (!inPlugin(p, s)) {
+    ADD_FAILURE() << what << ": " << name << " is not a string of the plug-in, expected \"" << text << "\"";
+    return s;
   }
   EXPECT_STREQ(s, text) << what << ": " << name;
   return s;
@@ -618,7 +621,7 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
   const void* dataMap = head + testlayout::at("RuntimeHead", "dataMapInfo");
   ASSERT_EQ(p.dataMapInfo(), dataMap);
   const void* m = pointer(dataMap, "DataMapInfo", "staticMap");
-  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(inPlugin(p, m)) << "the static map is not the plug-in's";
   Image info("DataMapInfo");
   info.put("version", uint8_t{1}).put("staticMap", m);
   info.put("systemRanMap", static_cast<const void*>(head + testlayout::at("RuntimeHead", "systemRanMap")));
@@ -638,14 +641,14 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
   Image map("StaticMap");
   for (const char* f : tableFields) {
     const void* t = pointer(m, "StaticMap", f);
-    ASSERT_NE(t, nullptr) << f;
+    ASSERT_TRUE(inPlugin(p, t)) << f << " is not a table of the plug-in";
     table[f] = static_cast<const unsigned char*>(t);
     distinct.insert(t);
     map.put(f, t);
   }
   EXPECT_EQ(distinct.size(), std::size(tableFields)) << "two fields of the static map point at one table";
   map.put("numStates", static_cast<uint32_t>(n));
-  map.put("targetType", textAt(m, "StaticMap", "targetType", "float", "static map"));
+  map.put("targetType", textAt(p, m, "StaticMap", "targetType", "float", "static map"));
   map.put("checksum", checksumOfRow(row.name, "capiChecksum"));
   map.put("flag", int32_t{1});
   map.expectAt(m, "static map");
@@ -656,8 +659,8 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
 
   const unsigned char* type = table["dataTypeMap"];
   Image("CapiDataType")
-      .put("name", textAt(type, "CapiDataType", "name", st ? "double" : "", "data-type entry"))
-      .put("typeName", textAt(type, "CapiDataType", "typeName", st ? "real_T" : "", "data-type entry"))
+      .put("name", textAt(p, type, "CapiDataType", "name", st ? "double" : "", "data-type entry"))
+      .put("typeName", textAt(p, type, "CapiDataType", "typeName", st ? "real_T" : "", "data-type entry"))
       .put("size", static_cast<uint16_t>(st ? 8 : 0))
       .expectAt(type, "data-type entry");
 
@@ -670,9 +673,9 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
     s.put("reserved1", int32_t{-1}).put("reserved8", int32_t{-1});
     if (k < n) {
       s.put("addrMapIndex", static_cast<uint32_t>(k));
-      s.put("blockPath", textAt(e, "CapiState", "blockPath", "Block_in_protected_model", what));
-      s.put("stateName", textAt(e, "CapiState", "stateName", "DSTATE", what));
-      s.put("reserved2", textAt(e, "CapiState", "reserved2", "", what));
+      s.put("blockPath", textAt(p, e, "CapiState", "blockPath", "Block_in_protected_model", what));
+      s.put("stateName", textAt(p, e, "CapiState", "stateName", "DSTATE", what));
+      s.put("reserved2", textAt(p, e, "CapiState", "reserved2", "", what));
       s.put("dimIndex", st->dimensionIndex[k]);
     }
     s.expectAt(e, what);
@@ -698,7 +701,7 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
   Image time("CapiSampleTime");
   if (st) {
     const void* period = pointer(table["sampleTimeMap"], "CapiSampleTime", "period");
-    ASSERT_NE(period, nullptr);
+    ASSERT_TRUE(inPlugin(p, period)) << "the period is not the plug-in's";
     EXPECT_EQ(read<double>(period, 0), 0.2);
     EXPECT_EQ(read<double>(period, 8), 0.0);
     time.put("period", period).put("offset", static_cast<const void*>(static_cast<const unsigned char*>(period) + 8));
@@ -711,8 +714,8 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
   const unsigned char* logging = table["loggingInfo"];
   const void* systems = pointer(logging, "StaticInfoLogging", "contextSystems");
   const void* meta = pointer(logging, "StaticInfoLogging", "metaInfo");
-  ASSERT_NE(systems, nullptr);
-  ASSERT_NE(meta, nullptr);
+  ASSERT_TRUE(inPlugin(p, systems)) << "the context systems are not the plug-in's";
+  ASSERT_TRUE(inPlugin(p, meta)) << "the meta-information is not the plug-in's";
   Image("StaticInfoLogging")
       .put("contextSystemCount", int32_t{N})
       .put("contextSystems", systems)
@@ -720,7 +723,7 @@ TEST_P(BlockRow, ReservedFieldsOfTheStaticMapAndItsTables) {
       .expectAt(logging, "logging information");
   for (int k = 0; k < N; ++k) EXPECT_EQ(read<int32_t>(systems, 4 * static_cast<size_t>(k)), 0) << "context system " << k;
   Image("LoggingMetaInfo")
-      .put("empty", textAt(meta, "LoggingMetaInfo", "empty", "", "logging meta-information"))
+      .put("empty", textAt(p, meta, "LoggingMetaInfo", "empty", "", "logging meta-information"))
       .expectAt(meta, "logging meta-information");
   p.terminate();
 }
