@@ -178,9 +178,8 @@ TEST_P(BlockRow, MatchesTheBlock) {
   }
 
   p.start();
-  const msp::StaticMap* map = staticMapOf(p);
-  ASSERT_NE(map, nullptr);
-  EXPECT_EQ(map->loggingInfo->contextSystemCount, row.contextSystems);
+  // The context-system count reaches the host in the logging information of the static map,
+  // which ReservedFieldsOfTheStaticMapAndItsTables reads at the host's positions.
   if (row.family == std::string("PI") || row.family == std::string("PC")) {
     const int sizes[] = {0, 0, 0, 168, 176, 192};
     EXPECT_EQ(registeredRecordSize(p), sizes[row.contextSystems]);
