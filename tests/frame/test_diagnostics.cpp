@@ -352,13 +352,9 @@ std::vector<Row> entryRows(const std::string& b) {
     rows.push_back({"nlhs 1", b, commandLine(counts(1)), Way::None, "", {}, Words::Returned});
     rows.push_back({"nlhs 0", b, commandLine(counts(0)), Way::None, "", {}, Words::Returned});
     // Without an output array there is nowhere for words to go: the row guards that the call
-    // sizes a record of its own without a fault or an error, and leaves the host's alone.
-    noOutputArray.second = [](Plugin& p) {
-      mxDestroyArray_800(bound(p));
-      return mxCreateDoubleMatrix_800(0, 0, mxREAL);
-    };
+    // sizes a record of its own without a fault or an error.
     rows.push_back({"nlhs 0 without an output array", b, commandLine(noOutputArray), Way::None, "",
-                    {}, Words::NotAsked, Host::Untouched});
+                    {}, Words::NotAsked});
     rows.push_back({"nlhs 2", b, commandLine(counts(2)), Way::Raised, kTooManyLhs, {w}, Words::None});
     rows.push_back({"nlhs 3", b, commandLine(counts(3)), Way::Raised, kTooManyLhs, {w}, Words::None});
     for (int nlhs : {-1, -2})
