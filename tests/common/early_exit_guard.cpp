@@ -45,8 +45,8 @@ int runAllTests(int argc, char** argv) {
   const int status = RUN_ALL_TESTS();
   if (status == 0) {
 #ifdef MSP_TEST_ASAN
-    // The leak check at exit would only change the exit status, which ctest no
-    // longer reads: check now, and a leak ends the process before the line.
+    // A leak found at exit would only change the exit status: check now, so that
+    // a leak ends the process before the line as well.
     __lsan_do_leak_check();
 #endif
     std::printf("%s\n", MSP_COMPLETED_LINE);

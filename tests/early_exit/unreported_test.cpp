@@ -1,10 +1,11 @@
 // Cases registered to pass only when ctest's pass pattern (msp_discover_tests)
 // judges the run failed. Two end with status 0 before GoogleTest reports them,
-// past the guard's exit handler; one gets its OK line and then the program fails,
-// so the completed line must not follow.
+// past the guard's exit handler; the others get their OK line and then the program
+// fails, skips, or ends otherwise than with status 0.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -30,6 +31,31 @@ struct FailingTearDown : testing::Environment {
 
 TEST(FailsAfterItsOk, FailureInTheGlobalTearDown) {
   failAfterTheTests = true;
+}
+
+// How the process ends after the completed line, as a sanitizer's report from a
+// static destructor or a failing exit handler would end it.
+enum class End { Normally, StatusOne, Signal };
+End endAfterTheReport = End::Normally;
+
+struct EndsAfterTheReport {
+  ~EndsAfterTheReport() {
+    if (endAfterTheReport == End::StatusOne) _exit(1);
+    if (endAfterTheReport == End::Signal) std::raise(SIGABRT);
+  }
+} endsAfterTheReport;
+
+TEST(FailsAfterItsOk, StaticDestructorEndsWithStatusOne) {
+  endAfterTheReport = End::StatusOne;
+}
+
+TEST(FailsAfterItsOk, StaticDestructorEndsBySignal) {
+  endAfterTheReport = End::Signal;
+}
+
+// Nothing in this suite skips: a skip is a test that did not run.
+TEST(Skips, SkipsItself) {
+  GTEST_SKIP() << "a test that does not run must not pass";
 }
 
 }  // namespace
