@@ -40,6 +40,11 @@ struct HostScript {
   std::vector<int32_t> taskIdMap;               // the block's task per sample time (empty: 0, 1, 2, 3)
   std::optional<int32_t> rootSampleTimeCount;   // a root of its own with this many sample times (task k for sample time k)
   std::optional<int32_t> parentSampleTimeCount; // a parent with this many sample times
+  // The real host may hand its records over filled rather than zeroed. With a byte here,
+  // every record the plug-in writes into in sizing comes filled with it: the sizing words,
+  // the flags field, each port record as the count functions allocate it, and the width
+  // and data type of work record 0.
+  std::optional<uint8_t> fill;
 };
 
 // One call the plug-in made into the host.
@@ -96,6 +101,11 @@ class Plugin {
   void callMexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
   void* symbol(const char* name) const;                         // dlsym in the plug-in
   std::optional<Diagnosed> takeError();                         // the host's error status, cleared
+
+  // Fills the records that sizing writes into with this byte, as HostScript::fill does,
+  // and goes on filling the port records allocated from now on: a host that sizes the
+  // block anew through the stored method table hands them over filled again.
+  void fillRecords(uint8_t byte);
 
   // Set-up: sample times, work widths, runtime resources, start, initialise.
   void start();

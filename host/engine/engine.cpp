@@ -188,6 +188,7 @@ struct Plugin::Impl {
     if (!(inputs ? script.acceptInputCount : script.acceptOutputCount) || n < 0) return 0;
     std::vector<PortRecord>& ports = inputs ? inputPorts : outputPorts;
     ports.assign(static_cast<size_t>(n), PortRecord{});
+    if (script.fill) std::memset(static_cast<void*>(ports.data()), *script.fill, ports.size() * sizeof(PortRecord));
     (inputs ? S->inputs : S->outputs) = ports.data();
     (inputs ? S->numInputs : S->numOutputs) = n;
     S->sizes[inputs ? SIZES_NUM_INPUTS : SIZES_NUM_OUTPUTS] = n;
@@ -302,6 +303,18 @@ struct Plugin::Impl {
     services.fxpRegionCompliant = &Impl::fxpFn;
     S.services = &services;
     S.hostData = this;
+    fillRecords();
+  }
+
+  void fillRecords() {
+    if (!script.fill) return;
+    const uint8_t b = *script.fill;
+    std::memset(S.sizes, b, sizeof S.sizes);
+    std::memset(&S.flags, b, sizeof S.flags);
+    std::memset(&S.dwork0.width, b, sizeof S.dwork0.width);
+    std::memset(&S.dwork0.dataType, b, sizeof S.dwork0.dataType);
+    for (auto* ports : {&inputPorts, &outputPorts})
+      std::memset(static_cast<void*>(ports->data()), b, ports->size() * sizeof(PortRecord));
   }
 
   int sampleTimeCount() const { return S.sizes[SIZES_NUM_SAMPLE_TIMES]; }
@@ -416,6 +429,11 @@ const void* Plugin::modelInfoTable() const { return impl_->modelInfoTable; }
 int Plugin::modelInfoCount() const { return impl_->modelInfoCount; }
 const std::vector<uint32_t>& Plugin::simStateChecksum() const { return impl_->checksum; }
 void Plugin::setStepSize(double h) { impl_->stepSize = h; }
+
+void Plugin::fillRecords(uint8_t byte) {
+  impl_->script.fill = byte;
+  impl_->fillRecords();
+}
 
 void Plugin::callMexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   impl_->mexFunction(nlhs, plhs, nrhs, prhs);

@@ -1,4 +1,5 @@
 // Every built deliverable presents the parameter row of its block to the host.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -272,6 +273,151 @@ TEST_P(BlockRow, SizingWordsPortsAndRegistrations) {
       EXPECT_EQ(c.text, row.name);
     }
   EXPECT_EQ(checksumCalls, 1);
+}
+
+// Bits lo..lo+width-1 of a word set to a value, the others kept.
+constexpr uint32_t put(uint32_t word, int lo, int width, uint32_t value) {
+  const uint32_t mask = ((1u << width) - 1u) << lo;
+  return (word & ~mask) | ((value << lo) & mask);
+}
+
+template <typename T>
+T filledWith(uint8_t byte) {
+  T v;
+  std::memset(&v, byte, sizeof v);
+  return v;
+}
+
+template <typename T>
+uint64_t bitsOf(T v) {
+  uint64_t b = 0;
+  std::memcpy(&b, &v, sizeof v);
+  return b;
+}
+
+enum class SizedThrough { BoundCommandLine, StoredTable };
+enum class Refused { Nothing, FirstCall, RecordSize };
+
+// Sizing on records the host hands over filled, with a byte and with its complement, so
+// that a zero written or a bit cleared where sizing leaves the host's value shows, as does
+// a write one word or one bit off. Every word and bit sizing sets holds its value; every
+// other one still holds the host's byte. Sizing runs through the binding command-line
+// call, and again through the stored table on records filled anew after binding; a refusal
+// of the first call or of the record size stops it early.
+TEST_P(BlockRow, SizingOverFilledRecords) {
+  const Row& row = GetParam();
+  const Family& fam = familyOf(row.family);
+  const bool inherited = fam.portInherited;
+  constexpr int32_t kUnitId = 77, kTypeId = 14;
+
+  for (const uint8_t byte : {uint8_t{0xA5}, uint8_t{0x5A}})
+    for (const SizedThrough path : {SizedThrough::BoundCommandLine, SizedThrough::StoredTable})
+      for (const Refused refused : {Refused::Nothing, Refused::FirstCall, Refused::RecordSize}) {
+        SCOPED_TRACE(::testing::Message() << "fill 0x" << std::hex << int{byte} << std::dec << ", sized through "
+                                          << (path == SizedThrough::StoredTable ? "the stored table" : "the command line")
+                                          << ", refused " << static_cast<int>(refused));
+        HostScript script;
+        script.unitId = kUnitId;
+        script.dworkTypeId = kTypeId;
+        if (refused == Refused::FirstCall) script.codeAnswers[362] = 0;
+        if (refused == Refused::RecordSize) script.acceptDataTypeSize = false;
+        script.fill = byte;
+        Plugin p = Plugin::load(row.name, script);
+        SimStruct* S = p.simStruct();
+        if (path == SizedThrough::StoredTable) {
+          p.fillRecords(byte);
+          ASSERT_NE(S->methods.mdlInitializeSizes, nullptr);
+          S->methods.mdlInitializeSizes(S);
+        }
+
+        // The words and bits sizing sets, in its order; the command line's own come first
+        // and its 0x2000 last.
+        std::array<uint32_t, 40> w;
+        w.fill(filledWith<uint32_t>(byte));
+        uint16_t flags = filledWith<uint16_t>(byte);
+        const bool cmdline = path == SizedThrough::BoundCommandLine;
+        if (cmdline) {
+          w[19] = 8480229;
+          w[31] = put(w[31], 19, 4, 3);
+        }
+        const bool sized = refused != Refused::FirstCall;
+        if (sized) {
+          w[7] = 0;
+          w[30] = 2;
+          w[0] = 0;
+          w[1] = 0;
+          w[3] = static_cast<uint32_t>(row.inputs);
+          w[2] = static_cast<uint32_t>(row.outputs);
+          w[31] = put(w[31], 19, 4, 3);
+          w[6] = static_cast<uint32_t>(fam.sampleTimeCount);
+          w[9] = w[8] = w[10] = w[22] = 0;
+          w[31] = put(w[31], 11, 2, fam.word31Bits11to12);
+          flags = static_cast<uint16_t>(put(flags, 5, 4, 2));
+          w[31] = put(w[31], 17, 2, 1);
+          w[23] = fam.options;
+          if (refused == Refused::Nothing && fam.word31Bit9) w[31] = put(w[31], 9, 1, 1);
+        }
+        if (cmdline) w[23] |= 0x2000u;
+
+        for (int k = 0; k < 40; ++k)
+          EXPECT_EQ(static_cast<uint32_t>(S->sizes[k]), w[k]) << "sizing word " << k;
+        EXPECT_EQ(S->flags, flags) << "flags field";
+        if (cmdline) {
+          // The words come back as doubles: 15 to 18 and 23 as unsigned, the others signed.
+          std::vector<double> words(40);
+          for (int k = 0; k < 40; ++k)
+            words[k] = (k >= 15 && k <= 18) || k == 23 ? static_cast<double>(w[k])
+                                                       : static_cast<double>(static_cast<int32_t>(w[k]));
+          EXPECT_EQ(p.sizingWords(), words);
+        }
+
+        const bool recorded = refused == Refused::Nothing;
+        EXPECT_EQ(S->dwork0.width, recorded ? 1 : filledWith<int32_t>(byte)) << "work record 0 width";
+        EXPECT_EQ(S->dwork0.dataType, recorded ? kTypeId : filledWith<int32_t>(byte)) << "work record 0 type";
+
+        if (!sized) {
+          EXPECT_EQ(S->numInputs, 0);  // no port was allocated
+          EXPECT_EQ(S->numOutputs, 0);
+          continue;
+        }
+        ASSERT_EQ(S->numInputs, row.inputs);
+        ASSERT_EQ(S->numOutputs, row.outputs);
+        const uint32_t attributes = filledWith<uint32_t>(byte);
+        const uint64_t offsetLeft = bitsOf(filledWith<double>(byte));
+        for (int i = 0; i < row.inputs; ++i) {
+          SCOPED_TRACE(::testing::Message() << "input " << i);
+          const PortRecord& r = S->inputs[i];
+          EXPECT_EQ(r.width, 1);
+          EXPECT_EQ(r.dataType, 0);
+          EXPECT_EQ(r.unitId, kUnitId);
+          EXPECT_EQ(r.directFeedThrough, 1);
+          EXPECT_EQ(bitsOf(r.sampleTime), bitsOf(inherited ? -1.0 : 0.0));
+          EXPECT_EQ(bitsOf(r.offset), inherited ? offsetLeft : bitsOf(0.0));
+          // Bits 1, 2, 5 and 9 set; 0, 3 and 4 cleared.
+          uint32_t a = put(attributes, 3, 2, 0);
+          a = put(put(put(a, 5, 1, 1), 1, 2, 3), 0, 1, 0);
+          a = put(a, 9, 1, 1);
+          EXPECT_EQ(r.attributes, a);
+          EXPECT_EQ(bitsOf(r.signal), bitsOf(filledWith<void*>(byte)));
+        }
+        for (int j = 0; j < row.outputs; ++j) {
+          SCOPED_TRACE(::testing::Message() << "output " << j);
+          const PortRecord& r = S->outputs[j];
+          const auto [bits89, options] = row.outputBits(j);
+          EXPECT_EQ(r.width, 1);
+          EXPECT_EQ(r.dataType, 0);
+          EXPECT_EQ(r.unitId, kUnitId);
+          EXPECT_EQ(r.directFeedThrough, filledWith<int32_t>(byte));  // an input's field only
+          EXPECT_EQ(bitsOf(r.sampleTime), bitsOf(inherited ? -1.0 : 0.0));
+          EXPECT_EQ(bitsOf(r.offset), inherited ? offsetLeft : bitsOf(0.0));
+          // Bits 2-3 cleared, 8-9 and 0-1 the row's, 12 the family's, 15 cleared.
+          uint32_t a = put(attributes, 2, 2, 0);
+          a = put(put(a, 8, 2, bits89), 0, 2, options);
+          a = put(put(a, 12, 1, fam.outputBit12), 15, 1, 0);
+          EXPECT_EQ(r.attributes, a);
+          EXPECT_EQ(bitsOf(r.signal), bitsOf(filledWith<void*>(byte)));
+        }
+      }
 }
 
 // The runtime record, the task ids and the identifier table after instance start, read at the
