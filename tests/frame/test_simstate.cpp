@@ -2,26 +2,23 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "host_fixture.hpp"
+#include "tests/common/frame_rows.hpp"
 
 using namespace testhost;
 
 namespace {
 
-const char* kFields[] = {"localX", "mdlrefDW", "disallowedStateData", "tNext", "tNextTid", "nonContDerivSigInfoPrevVal"};
-
-TEST(SimState, StatelessBlockSavesOnlyTheNextHit) {
+TEST(SimState, StatelessBlockRestoresTheNextHit) {
   Plugin p = Plugin::load("Corvanti2");
   p.start();
   p.simStruct()->tNext = 0.1 + 0.2;
   p.simStruct()->tNextTid = -123456789;
   mxArray* st = p.saveState();
   ASSERT_NE(st, nullptr);
-  ASSERT_EQ(mxGetNumberOfFields_800(st), 6);
-  for (int f = 0; f < 6; ++f) EXPECT_STREQ(mxGetFieldNameByNumber_800(st, f), kFields[f]);
-  for (int f : {0, 1, 2, 5}) EXPECT_EQ(mxGetFieldByNumber_800(st, 0, f), nullptr) << f;
   auto c152 = callsOf(p, HC_SET_SIM_STATE_RESULT);
   ASSERT_EQ(c152.size(), 1u);
 
@@ -124,26 +121,89 @@ TEST(SimState, StatefulRecordRoundTrip) {
   }
 }
 
-// The names of the saved states; their byte counts are checked with each block's row.
-TEST(SimState, SavedStateNames) {
-  const std::pair<const char*, std::vector<std::string>> blocks[] = {
-      {"Ulmoris", {"mdlrefDW->rtdw.heldOutput"}},
-      {"Wendrel", {"mdlrefDW->rtdw.timerSum", "mdlrefDW->rtdw.latchState"}},
-      {"Xantiro", {"mdlrefDW->rtdw.timerSum"}},
-      {"Yselmo", {"mdlrefDW->rtdw.triggerLatch"}},
+// One array of a saved state as the host reads it: its class id (0: the field holds
+// no array), rows, columns, byte count (numeric arrays) and fields in order (structures).
+// Written out as numbers: the stand-in host shares the plug-ins' headers.
+struct Shape {
+  std::string name;  // of the field that holds it
+  int classId;
+  size_t rows, columns;
+  size_t bytes;
+  std::vector<Shape> fields;
+};
+
+Shape noArray(std::string name) { return {std::move(name), 0, 0, 0, 0, {}}; }
+Shape doubleScalar(std::string name) { return {std::move(name), 6, 1, 1, 8, {}}; }
+Shape uint8Row(std::string name, size_t bytes) { return {std::move(name), 9, 1, bytes, bytes, {}}; }
+Shape structOf(std::string name, std::vector<Shape> fields) { return {std::move(name), 2, 1, 1, 0, std::move(fields)}; }
+
+Shape simState(Shape modelData) {
+  return structOf("SimState", {noArray("localX"), std::move(modelData), noArray("disallowedStateData"),
+                               doubleScalar("tNext"), doubleScalar("tNextTid"), noArray("nonContDerivSigInfoPrevVal")});
+}
+
+// The saved model data record of a stateful block: the bytes of rtb (none: Ulmoris),
+// then each discrete state's name and bytes in rtdw order.
+using States = std::vector<std::pair<const char*, size_t>>;
+Shape modelData(size_t rtbBytes, const States& states) {
+  std::vector<Shape> rtdw;
+  for (const auto& [name, bytes] : states) rtdw.push_back(uint8Row(std::string("mdlrefDW->rtdw.") + name, bytes));
+  return structOf("mdlrefDW", {rtbBytes ? uint8Row("rtb", rtbBytes) : noArray("NULL->rtb"),
+                               structOf("rtdw", std::move(rtdw)), noArray("NULL->rtzce")});
+}
+
+States joined(States a, const States& b, const States& c = {}) {
+  a.insert(a.end(), b.begin(), b.end());
+  a.insert(a.end(), c.begin(), c.end());
+  return a;
+}
+
+// The array `a` against its expected shape, and the arrays in its fields likewise.
+void expectShape(const mxArray* a, const Shape& want, const std::string& path) {
+  const std::string at = path.empty() ? want.name : path + " > " + want.name;
+  if (want.classId == 0) {
+    EXPECT_EQ(a, nullptr) << at << " holds an array";
+    return;
+  }
+  ASSERT_NE(a, nullptr) << at << " holds no array";
+  EXPECT_EQ(mxGetClassID_800(a), want.classId) << at << ": class id";
+  EXPECT_EQ(mxGetM_800(a), want.rows) << at << ": rows";
+  EXPECT_EQ(mxGetN_800(a), want.columns) << at << ": columns";
+  if (want.classId != 2) {
+    EXPECT_FALSE(mxIsComplex_800(a)) << at;
+    EXPECT_EQ(mxGetNumberOfElements_800(a) * mxGetElementSize_800(a), want.bytes) << at << ": bytes";
+    return;
+  }
+  std::vector<std::string> names, wanted;
+  for (int f = 0; f < mxGetNumberOfFields_800(a); ++f) names.emplace_back(mxGetFieldNameByNumber_800(a, f));
+  for (const Shape& f : want.fields) wanted.push_back(f.name);
+  ASSERT_EQ(names, wanted) << at << ": fields";
+  for (size_t f = 0; f < want.fields.size(); ++f)
+    expectShape(mxGetFieldByNumber_800(a, 0, static_cast<int>(f)), want.fields[f], at);
+}
+
+// The whole saved state of every block, each array in it: class, rows and columns,
+// fields in order and bytes. A block without states saves no model data.
+TEST(SimState, SavedStateShapeOfEveryBlock) {
+  const States wall = {{"outerTemperatures", 400}, {"innerTemperatures", 400}, {"outerIncrements", 400},
+                       {"innerIncrements", 400},   {"outerSpacing", 8},        {"innerSpacing", 8},
+                       {"nodePositions", 800},     {"wallProfile", 792}};
+  const std::map<std::string, Shape> stateful = {
+      {"Orvela", modelData(6480, wall)},
+      {"Tamsiko", modelData(3224, joined({{"elapsedTime", 8}}, wall, {{"previousHeatFlow", 8}}))},
+      {"Calvori", modelData(3288, joined(wall, {{"elapsedTime", 8}, {"previousHeatFlow", 8}}))},
+      {"Ulmoris", modelData(0, {{"heldOutput", 8}})},
+      {"Wendrel", modelData(16, {{"timerSum", 8}, {"latchState", 8}})},
+      {"Xantiro", modelData(8, {{"timerSum", 8}})},
+      {"Yselmo", modelData(16, {{"triggerLatch", 8}})},
   };
-  for (const auto& [block, names] : blocks) {
-    SCOPED_TRACE(block);
-    Plugin p = Plugin::load(block);
+  for (const testcommon::FrameRow& row : testcommon::frameRows()) {
+    SCOPED_TRACE(row.name);
+    Plugin p = Plugin::load(row.name);
     p.start();
     mxArray* st = p.saveState();
-    const mxArray* dw = mxGetFieldByNumber_800(st, 0, 1);
-    ASSERT_NE(dw, nullptr);
-    const mxArray* rtdw = mxGetFieldByNumber_800(dw, 0, 1);
-    ASSERT_NE(rtdw, nullptr);
-    ASSERT_EQ(mxGetNumberOfFields_800(rtdw), static_cast<int>(names.size()));
-    for (size_t k = 0; k < names.size(); ++k)
-      EXPECT_EQ(mxGetFieldNameByNumber_800(rtdw, static_cast<int>(k)), names[k]);
+    const auto s = stateful.find(row.name);
+    expectShape(st, simState(s == stateful.end() ? noArray("mdlrefDW") : s->second), "");
     mxDestroyArray_800(st);
   }
 }
