@@ -183,12 +183,16 @@ struct Plugin::Impl {
     return answer;
   }
 
+  static void fillPorts(std::vector<PortRecord>& ports, uint8_t byte) {
+    if (!ports.empty()) std::memset(static_cast<void*>(ports.data()), byte, ports.size() * sizeof(PortRecord));
+  }
+
   int regPorts(SimStruct* S, int n, bool inputs) {
     calls.push_back({inputs ? "inputCount" : "outputCount", 0, n, n, "", "", false});
     if (!(inputs ? script.acceptInputCount : script.acceptOutputCount) || n < 0) return 0;
     std::vector<PortRecord>& ports = inputs ? inputPorts : outputPorts;
     ports.assign(static_cast<size_t>(n), PortRecord{});
-    if (script.fill) std::memset(static_cast<void*>(ports.data()), *script.fill, ports.size() * sizeof(PortRecord));
+    if (script.fill) fillPorts(ports, *script.fill);
     (inputs ? S->inputs : S->outputs) = ports.data();
     (inputs ? S->numInputs : S->numOutputs) = n;
     S->sizes[inputs ? SIZES_NUM_INPUTS : SIZES_NUM_OUTPUTS] = n;
@@ -313,8 +317,8 @@ struct Plugin::Impl {
     std::memset(&S.flags, b, sizeof S.flags);
     std::memset(&S.dwork0.width, b, sizeof S.dwork0.width);
     std::memset(&S.dwork0.dataType, b, sizeof S.dwork0.dataType);
-    for (auto* ports : {&inputPorts, &outputPorts})
-      std::memset(static_cast<void*>(ports->data()), b, ports->size() * sizeof(PortRecord));
+    fillPorts(inputPorts, b);
+    fillPorts(outputPorts, b);
   }
 
   int sampleTimeCount() const { return S.sizes[SIZES_NUM_SAMPLE_TIMES]; }
