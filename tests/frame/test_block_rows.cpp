@@ -1,5 +1,6 @@
 // Every built deliverable presents the parameter row of its block to the host.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -288,13 +289,6 @@ T filledWith(uint8_t byte) {
   return v;
 }
 
-template <typename T>
-uint64_t bitsOf(T v) {
-  uint64_t b = 0;
-  std::memcpy(&b, &v, sizeof v);
-  return b;
-}
-
 enum class SizedThrough { BoundCommandLine, StoredTable };
 enum class Refused { Nothing, FirstCall, RecordSize };
 
@@ -383,7 +377,7 @@ TEST_P(BlockRow, SizingOverFilledRecords) {
         ASSERT_EQ(S->numInputs, row.inputs);
         ASSERT_EQ(S->numOutputs, row.outputs);
         const uint32_t attributes = filledWith<uint32_t>(byte);
-        const uint64_t offsetLeft = bitsOf(filledWith<double>(byte));
+        const auto offsetLeft = std::bit_cast<uint64_t>(filledWith<double>(byte));
         for (int i = 0; i < row.inputs; ++i) {
           SCOPED_TRACE(::testing::Message() << "input " << i);
           const PortRecord& r = S->inputs[i];
@@ -391,14 +385,14 @@ TEST_P(BlockRow, SizingOverFilledRecords) {
           EXPECT_EQ(r.dataType, 0);
           EXPECT_EQ(r.unitId, kUnitId);
           EXPECT_EQ(r.directFeedThrough, 1);
-          EXPECT_EQ(bitsOf(r.sampleTime), bitsOf(inherited ? -1.0 : 0.0));
-          EXPECT_EQ(bitsOf(r.offset), inherited ? offsetLeft : bitsOf(0.0));
+          EXPECT_EQ(std::bit_cast<uint64_t>(r.sampleTime), std::bit_cast<uint64_t>(inherited ? -1.0 : 0.0));
+          EXPECT_EQ(std::bit_cast<uint64_t>(r.offset), inherited ? offsetLeft : std::bit_cast<uint64_t>(0.0));
           // Bits 1, 2, 5 and 9 set; 0, 3 and 4 cleared.
           uint32_t a = put(attributes, 3, 2, 0);
           a = put(put(put(a, 5, 1, 1), 1, 2, 3), 0, 1, 0);
           a = put(a, 9, 1, 1);
           EXPECT_EQ(r.attributes, a);
-          EXPECT_EQ(bitsOf(r.signal), bitsOf(filledWith<void*>(byte)));
+          EXPECT_EQ(r.signal, filledWith<void*>(byte));
         }
         for (int j = 0; j < row.outputs; ++j) {
           SCOPED_TRACE(::testing::Message() << "output " << j);
@@ -408,14 +402,14 @@ TEST_P(BlockRow, SizingOverFilledRecords) {
           EXPECT_EQ(r.dataType, 0);
           EXPECT_EQ(r.unitId, kUnitId);
           EXPECT_EQ(r.directFeedThrough, filledWith<int32_t>(byte));  // an input's field only
-          EXPECT_EQ(bitsOf(r.sampleTime), bitsOf(inherited ? -1.0 : 0.0));
-          EXPECT_EQ(bitsOf(r.offset), inherited ? offsetLeft : bitsOf(0.0));
+          EXPECT_EQ(std::bit_cast<uint64_t>(r.sampleTime), std::bit_cast<uint64_t>(inherited ? -1.0 : 0.0));
+          EXPECT_EQ(std::bit_cast<uint64_t>(r.offset), inherited ? offsetLeft : std::bit_cast<uint64_t>(0.0));
           // Bits 2-3 cleared, 8-9 and 0-1 the row's, 12 the family's, 15 cleared.
           uint32_t a = put(attributes, 2, 2, 0);
           a = put(put(a, 8, 2, bits89), 0, 2, options);
           a = put(put(a, 12, 1, fam.outputBit12), 15, 1, 0);
           EXPECT_EQ(r.attributes, a);
-          EXPECT_EQ(bitsOf(r.signal), bitsOf(filledWith<void*>(byte)));
+          EXPECT_EQ(r.signal, filledWith<void*>(byte));
         }
       }
 }
@@ -611,35 +605,17 @@ void expectSizing(ExpectedCalls& e, const Row& row, const Family& fam, const Hos
   e.hostCall(299, 0, 0, true, "24.1");
 }
 
-// The array handed over with 152 is the block's saved state: a 1 x 1 structure (class 2) of the
-// six fields in order, the next hit's time and task id as real double scalars (class 6).
-void expectHandedState(const Plugin& p, const mxArray* saved, bool stateful) {
+// The array handed over with 152 is the block's saved state, with the next hit's time and task
+// id in fields 3 and 4; its shape, array by array, is checked for every block with the saved
+// states.
+void expectHandedState(const Plugin& p, const mxArray* saved) {
   auto handed = callsOf(p, 152);
   ASSERT_EQ(handed.size(), 1u);
-  auto* s = static_cast<const mxArray*>(handed[0].address);
-  ASSERT_EQ(s, saved);
-  ASSERT_EQ(mxGetClassID_800(s), 2);
-  EXPECT_EQ(mxGetM_800(s), 1u);
-  EXPECT_EQ(mxGetN_800(s), 1u);
-  const char* names[] = {"localX", "mdlrefDW", "disallowedStateData", "tNext", "tNextTid",
-                         "nonContDerivSigInfoPrevVal"};
-  ASSERT_EQ(mxGetNumberOfFields_800(s), 6);
-  for (int f = 0; f < 6; ++f) EXPECT_STREQ(mxGetFieldNameByNumber_800(s, f), names[f]);
-  for (int f : {0, 2, 5}) EXPECT_EQ(mxGetFieldByNumber_800(s, 0, f), nullptr) << names[f];
-  const mxArray* dw = mxGetFieldByNumber_800(s, 0, 1);
-  if (stateful) {
-    ASSERT_NE(dw, nullptr);
-    EXPECT_EQ(mxGetClassID_800(dw), 2);
-  } else {
-    EXPECT_EQ(dw, nullptr);
-  }
+  ASSERT_EQ(static_cast<const mxArray*>(handed[0].address), saved);
   for (const auto& [f, v] : {std::pair{3, 2.5}, std::pair{4, 3.0}}) {
-    const mxArray* a = mxGetFieldByNumber_800(s, 0, f);
-    ASSERT_NE(a, nullptr) << names[f];
-    EXPECT_EQ(mxGetClassID_800(a), 6) << names[f];
-    EXPECT_FALSE(mxIsComplex_800(a)) << names[f];
-    EXPECT_EQ(mxGetNumberOfElements_800(a), 1u) << names[f];
-    EXPECT_EQ(mxGetScalar_800(a), v) << names[f];
+    const mxArray* a = mxGetFieldByNumber_800(saved, 0, f);
+    ASSERT_NE(a, nullptr) << "field " << f;
+    EXPECT_EQ(mxGetScalar_800(a), v) << "field " << f;
   }
 }
 
@@ -725,7 +701,7 @@ TEST_P(BlockRow, EveryHostCallOfEveryMethod) {
     std::vector<std::string> recorded;
     for (const auto& c : p.calls()) recorded.push_back(callText(c));
     EXPECT_EQ(recorded, e.calls);
-    expectHandedState(p, saved, st != nullptr);
+    expectHandedState(p, saved);
     expectUnitRecords(p);
     mxDestroyArray_800(saved);
   }
