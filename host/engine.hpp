@@ -25,6 +25,8 @@ struct HostScript {
   int32_t dworkTypeId = 14;          // written for HC_REGISTER_DWORK_TYPE
   int64_t systemRanPointer = 0;      // written for HC_GET_SYSTEM_RAN
   int32_t contextTid = 0;            // written for HC_GET_CONTEXT_TID
+  bool hasInputCountFunction = true;
+  bool hasOutputCountFunction = true;
   bool acceptInputCount = true;
   bool acceptOutputCount = true;
   int refuseInputWidthAt = -1;       // input port whose width is refused
@@ -45,6 +47,8 @@ struct HostScript {
   // the flags field, each port record as the count functions allocate it, and the width
   // and data type of work record 0.
   std::optional<uint8_t> fill;
+  // Every byte of the model data record as the host hands it over at instance start.
+  uint8_t recordFill = 0xA5;
 };
 
 // One call the plug-in made into the host.
@@ -102,13 +106,19 @@ class Plugin {
   void* symbol(const char* name) const;                         // dlsym in the plug-in
   std::optional<Diagnosed> takeError();                         // the host's error status, cleared
 
-  // Fills the records that sizing writes into with this byte, as HostScript::fill does,
-  // and goes on filling the port records allocated from now on: a host that sizes the
-  // block anew through the stored method table hands them over filled again.
-  void fillRecords(uint8_t byte);
+  // Sizes the block anew through the stored method table, as a host that sizes it again
+  // does: the records sizing writes into come filled with HostScript::fill again (where
+  // one is set), and the unit registrations are counted from the first again.
+  void sizeAgain();
 
-  // Set-up: sample times, work widths, runtime resources, start, initialise.
+  // Set-up: sample times, work widths, runtime resources, start, initialise; that is,
+  // allocate(), startInstance(), then mdlStart and the initialise method.
   void start();
+  // What the host does before instance start: sample times and work widths, then the
+  // port signals and the model data record, filled with HostScript::recordFill.
+  void allocate();
+  // Instance start alone (mdlSetupRuntimeResources), after allocate().
+  void startInstance();
   bool hasUpdate() const;
   // The wrapper family the block presents: "PI", "PC", "PIS", "B3", "B2i", "B2c" ("?" otherwise).
   std::string wrapperFamily() const;

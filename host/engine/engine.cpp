@@ -288,8 +288,8 @@ struct Plugin::Impl {
       parent.root = S.root;
       S.parent = &parent;
     }
-    S.regNumInputPorts = &Impl::regInputs;
-    S.regNumOutputPorts = &Impl::regOutputs;
+    if (script.hasInputCountFunction) S.regNumInputPorts = &Impl::regInputs;
+    if (script.hasOutputCountFunction) S.regNumOutputPorts = &Impl::regOutputs;
     if (script.hasDimensionFunctions) {
       S.setInputPortDimension = &Impl::inputDim;
       S.setOutputPortDimension = &Impl::outputDim;
@@ -434,9 +434,11 @@ int Plugin::modelInfoCount() const { return impl_->modelInfoCount; }
 const std::vector<uint32_t>& Plugin::simStateChecksum() const { return impl_->checksum; }
 void Plugin::setStepSize(double h) { impl_->stepSize = h; }
 
-void Plugin::fillRecords(uint8_t byte) {
-  impl_->script.fill = byte;
-  impl_->fillRecords();
+void Plugin::sizeAgain() {
+  Impl& m = *impl_;
+  m.fillRecords();
+  m.unitCalls = 0;
+  if (m.S.methods.mdlInitializeSizes) m.S.methods.mdlInitializeSizes(&m.S);
 }
 
 void Plugin::callMexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -463,6 +465,13 @@ std::optional<Diagnosed> Plugin::takeError() {
 }
 
 void Plugin::start() {
+  allocate();
+  startInstance();
+  callFlag(117);
+  initializeConditions();
+}
+
+void Plugin::allocate() {
   Impl& m = *impl_;
   callFlag(101);
   callFlag(111);
@@ -473,15 +482,15 @@ void Plugin::start() {
   if (m.S.dwork0.width == 1 && m.typeSizes.count(m.S.dwork0.dataType)) {
     m.dworkBytes = static_cast<size_t>(m.typeSizes[m.S.dwork0.dataType]);
     m.dwork.assign((m.dworkBytes + 7) / 8, 0.0);
-    // Fill with a pattern so that a block that forgets to initialise shows it.
-    std::memset(m.dwork.data(), 0xA5, m.dwork.size() * 8);
+    // The host hands the record over as it finds it, not zeroed: a block that forgets to
+    // initialise shows it.
+    std::memset(m.dwork.data(), m.script.recordFill, m.dwork.size() * 8);
     m.S.dwork0.data = m.dwork.data();
   }
   m.setTime(0.0);
-  callFlag(151);
-  callFlag(117);
-  initializeConditions();
 }
+
+void Plugin::startInstance() { callFlag(151); }
 
 void Plugin::setInputs(const std::vector<double>& in) {
   Impl& m = *impl_;

@@ -1,4 +1,5 @@
 // Every built deliverable presents the parameter row of its block to the host.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -289,129 +290,306 @@ T filledWith(uint8_t byte) {
   return v;
 }
 
+// A host set-up in which sizing runs: what the host offers, and the registration it
+// refuses, if any. Each is also one that a sizing test drives over zeroed records.
+struct SizingHost {
+  const char* name;
+  void (*apply)(HostScript&, const Row&);
+};
+
+const std::vector<SizingHost>& sizingHosts() {
+  static const std::vector<SizingHost> h = {
+      {"every registration accepted", [](HostScript&, const Row&) {}},
+      {"the first call refused", [](HostScript& s, const Row&) { s.codeAnswers[362] = 0; }},
+      {"the mode word 1", [](HostScript& s, const Row&) { s.hostModeWord = 1; }},
+      {"the host's extension", [](HostScript& s, const Row&) { s.hasHostExtension = true; }},
+      {"no host-call function", [](HostScript& s, const Row&) { s.hasHostCall = false; }},
+      {"no input-count function", [](HostScript& s, const Row&) { s.hasInputCountFunction = false; }},
+      {"no output-count function", [](HostScript& s, const Row&) { s.hasOutputCountFunction = false; }},
+      {"no dimension functions", [](HostScript& s, const Row&) { s.hasDimensionFunctions = false; }},
+      {"no work-record count function", [](HostScript& s, const Row&) { s.hasDWorkCountFunction = false; }},
+      {"no data-type size function", [](HostScript& s, const Row&) { s.hasDataTypeSizeFunction = false; }},
+      {"the input count refused", [](HostScript& s, const Row&) { s.acceptInputCount = false; }},
+      {"the output count refused", [](HostScript& s, const Row&) { s.acceptOutputCount = false; }},
+      {"the first input's width refused", [](HostScript& s, const Row&) { s.refuseInputWidthAt = 0; }},
+      {"the last input's width refused", [](HostScript& s, const Row& r) { s.refuseInputWidthAt = r.inputs - 1; }},
+      {"the first output's width refused", [](HostScript& s, const Row&) { s.refuseOutputWidthAt = 0; }},
+      {"the last output's width refused", [](HostScript& s, const Row& r) { s.refuseOutputWidthAt = r.outputs - 1; }},
+      {"the first input's unit -10", [](HostScript& s, const Row&) { s.unitIdAt[0] = -10; }},
+      {"the first output's unit -10", [](HostScript& s, const Row& r) { s.unitIdAt[r.inputs] = -10; }},
+      {"the identifier table refused", [](HostScript& s, const Row&) { s.codeAnswers[72] = 0; }},
+      {"the work-record count refused", [](HostScript& s, const Row&) { s.acceptDWorkCount = false; }},
+      {"the type id -10", [](HostScript& s, const Row&) { s.dworkTypeId = -10; }},
+      {"the data-type size refused", [](HostScript& s, const Row&) { s.acceptDataTypeSize = false; }},
+  };
+  return h;
+}
+
+// A port record's fields as the host reads them; the doubles as their bits.
+struct PortFields {
+  int32_t width, dataType, unitId, directFeedThrough;
+  uint64_t sampleTime, offset;
+  uint32_t attributes;
+  const void* signal;
+  bool operator==(const PortFields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const PortFields& p) {
+  return o << std::hex << "{width " << p.width << ", type " << p.dataType << ", unit " << p.unitId << ", feedthrough "
+           << p.directFeedThrough << ", sample time " << p.sampleTime << ", offset " << p.offset << ", attributes "
+           << p.attributes << ", signal " << p.signal << "}" << std::dec;
+}
+
+PortFields fieldsOf(const PortRecord& r) {
+  return {r.width,
+          r.dataType,
+          r.unitId,
+          r.directFeedThrough,
+          std::bit_cast<uint64_t>(r.sampleTime),
+          std::bit_cast<uint64_t>(r.offset),
+          r.attributes,
+          r.signal};
+}
+
+// What sizing leaves in the records the host handed over filled with a byte: the words,
+// bits and fields it sets, in its order, up to where the host's set-up stops it; every
+// other one holds the host's byte. The command line's own writes come first and its
+// 0x2000 last.
+struct SizedRecords {
+  std::array<uint32_t, 40> words;
+  uint16_t flags;
+  int32_t recordWidth, recordType;
+  std::vector<PortFields> inputs, outputs;  // as many as the host allocated
+};
+
+SizedRecords expectedSizing(const Row& row, const Family& fam, const HostScript& h, uint8_t byte, bool cmdline) {
+  SizedRecords e;
+  e.words.fill(filledWith<uint32_t>(byte));
+  e.flags = filledWith<uint16_t>(byte);
+  e.recordWidth = e.recordType = filledWith<int32_t>(byte);
+  auto& w = e.words;
+  const PortFields filledPort{filledWith<int32_t>(byte),  filledWith<int32_t>(byte),  filledWith<int32_t>(byte),
+                              filledWith<int32_t>(byte),  filledWith<uint64_t>(byte), filledWith<uint64_t>(byte),
+                              filledWith<uint32_t>(byte), filledWith<void*>(byte)};
+  const uint64_t portTime = std::bit_cast<uint64_t>(fam.portInherited ? -1.0 : 0.0);
+  const auto answer = [&h](int code) {
+    const auto it = h.codeAnswers.find(code);
+    return it == h.codeAnswers.end() ? 1 : it->second;
+  };
+  const bool units = h.hostModeWord != 1;
+  int unitCall = 0;
+  // The unit id the host writes; false for -10. Without a host-call function there is
+  // no id to store.
+  const auto unit = [&](int32_t& id) {
+    if (!h.hasHostCall) return true;
+    const auto at = h.unitIdAt.find(unitCall++);
+    const int32_t given = at == h.unitIdAt.end() ? h.unitId : at->second;
+    if (given == -10) return false;
+    id = given;
+    return true;
+  };
+  const auto done = [&]() -> SizedRecords {
+    if (cmdline) w[23] |= 0x2000u;
+    return e;
+  };
+
+  if (cmdline) {
+    w[19] = 8480229;
+    w[31] = put(w[31], 19, 4, 3);
+  }
+  if (h.hasHostCall && answer(362) == 0) return done();
+  w[7] = 0;
+  w[30] = 2;
+  w[0] = 0;
+  w[1] = 0;
+  if (!h.hasInputCountFunction || !h.acceptInputCount) return done();
+  w[3] = static_cast<uint32_t>(row.inputs);
+  e.inputs.assign(static_cast<size_t>(row.inputs), filledPort);
+  for (int i = 0; i < row.inputs; ++i) {
+    PortFields& p = e.inputs[static_cast<size_t>(i)];
+    if (h.hasDimensionFunctions && h.refuseInputWidthAt == i) return done();
+    p.width = 1;
+    p.attributes = put(p.attributes, 3, 2, 0);
+    if (units) {
+      p.dataType = 0;
+      if (!unit(p.unitId)) return done();
+    }
+    p.directFeedThrough = 1;
+    p.attributes = put(put(put(p.attributes, 5, 1, 1), 1, 2, 3), 0, 1, 0);
+    p.sampleTime = portTime;
+    if (!fam.portInherited) p.offset = std::bit_cast<uint64_t>(0.0);
+  }
+  if (!h.hasOutputCountFunction || !h.acceptOutputCount) return done();
+  w[2] = static_cast<uint32_t>(row.outputs);
+  e.outputs.assign(static_cast<size_t>(row.outputs), filledPort);
+  for (int j = 0; j < row.outputs; ++j) {
+    PortFields& p = e.outputs[static_cast<size_t>(j)];
+    if (h.hasDimensionFunctions && h.refuseOutputWidthAt == j) return done();
+    p.width = 1;
+    p.attributes = put(p.attributes, 2, 2, 0);
+    if (units) {
+      p.dataType = 0;
+      if (!unit(p.unitId)) return done();
+    }
+    p.sampleTime = portTime;
+    if (!fam.portInherited) p.offset = std::bit_cast<uint64_t>(0.0);
+    const auto [bits89, options] = row.outputBits(j);
+    p.attributes = put(put(p.attributes, 8, 2, bits89), 0, 2, options);
+  }
+  w[31] = put(w[31], 19, 4, 3);
+  w[6] = static_cast<uint32_t>(fam.sampleTimeCount);
+  w[9] = w[8] = w[10] = w[22] = 0;
+  for (PortFields& p : e.outputs) p.attributes = put(put(p.attributes, 12, 1, fam.outputBit12), 15, 1, 0);
+  for (PortFields& p : e.inputs) p.attributes = put(p.attributes, 9, 1, 1);
+  w[31] = put(w[31], 11, 2, fam.word31Bits11to12);
+  e.flags = static_cast<uint16_t>(put(e.flags, 5, 4, 2));
+  w[31] = put(w[31], 17, 2, 1);
+  w[23] = fam.options;
+  if (h.hasHostCall && units && answer(72) == 0) return done();
+  if (h.hasDWorkCountFunction && h.acceptDWorkCount && h.hasHostCall) {
+    if (h.dworkTypeId == -10 || !h.hasDataTypeSizeFunction || !h.acceptDataTypeSize) return done();
+    e.recordWidth = 1;
+    e.recordType = h.dworkTypeId;
+  }
+  if (fam.word31Bit9) w[31] = put(w[31], 9, 1, 1);
+  return done();
+}
+
 enum class SizedThrough { BoundCommandLine, StoredTable };
-enum class Refused { Nothing, FirstCall, RecordSize };
 
 // Sizing on records the host hands over filled, with a byte and with its complement, so
 // that a zero written or a bit cleared where sizing leaves the host's value shows, as does
-// a write one word or one bit off. Every word and bit sizing sets holds its value; every
-// other one still holds the host's byte. Sizing runs through the binding command-line
-// call, and again through the stored table on records filled anew after binding; a refusal
-// of the first call or of the record size stops it early.
+// a write one word or one bit off, or one made past the registration that stops sizing.
+// It runs in every host set-up, through the binding command-line call and again through
+// the stored table on records filled anew.
 TEST_P(BlockRow, SizingOverFilledRecords) {
   const Row& row = GetParam();
   const Family& fam = familyOf(row.family);
-  const bool inherited = fam.portInherited;
-  constexpr int32_t kUnitId = 77, kTypeId = 14;
 
-  for (const uint8_t byte : {uint8_t{0xA5}, uint8_t{0x5A}})
-    for (const SizedThrough path : {SizedThrough::BoundCommandLine, SizedThrough::StoredTable})
-      for (const Refused refused : {Refused::Nothing, Refused::FirstCall, Refused::RecordSize}) {
-        SCOPED_TRACE(::testing::Message() << "fill 0x" << std::hex << int{byte} << std::dec << ", sized through "
-                                          << (path == SizedThrough::StoredTable ? "the stored table" : "the command line")
-                                          << ", refused " << static_cast<int>(refused));
+  for (const SizingHost& host : sizingHosts())
+    for (const uint8_t byte : {uint8_t{0xA5}, uint8_t{0x5A}})
+      for (const SizedThrough path : {SizedThrough::BoundCommandLine, SizedThrough::StoredTable}) {
+        const bool cmdline = path == SizedThrough::BoundCommandLine;
+        SCOPED_TRACE(::testing::Message() << host.name << ", fill 0x" << std::hex << int{byte} << std::dec
+                                          << ", sized through " << (cmdline ? "the command line" : "the stored table"));
         HostScript script;
-        script.unitId = kUnitId;
-        script.dworkTypeId = kTypeId;
-        if (refused == Refused::FirstCall) script.codeAnswers[362] = 0;
-        if (refused == Refused::RecordSize) script.acceptDataTypeSize = false;
+        script.unitId = 77;
+        script.dworkTypeId = 14;
+        host.apply(script, row);
         script.fill = byte;
         Plugin p = Plugin::load(row.name, script);
         SimStruct* S = p.simStruct();
-        if (path == SizedThrough::StoredTable) {
-          p.fillRecords(byte);
+        if (!cmdline) {
           ASSERT_NE(S->methods.mdlInitializeSizes, nullptr);
-          S->methods.mdlInitializeSizes(S);
+          p.sizeAgain();
         }
-
-        // The words and bits sizing sets, in its order; the command line's own come first
-        // and its 0x2000 last.
-        std::array<uint32_t, 40> w;
-        w.fill(filledWith<uint32_t>(byte));
-        uint16_t flags = filledWith<uint16_t>(byte);
-        const bool cmdline = path == SizedThrough::BoundCommandLine;
-        if (cmdline) {
-          w[19] = 8480229;
-          w[31] = put(w[31], 19, 4, 3);
-        }
-        const bool sized = refused != Refused::FirstCall;
-        if (sized) {
-          w[7] = 0;
-          w[30] = 2;
-          w[0] = 0;
-          w[1] = 0;
-          w[3] = static_cast<uint32_t>(row.inputs);
-          w[2] = static_cast<uint32_t>(row.outputs);
-          w[31] = put(w[31], 19, 4, 3);
-          w[6] = static_cast<uint32_t>(fam.sampleTimeCount);
-          w[9] = w[8] = w[10] = w[22] = 0;
-          w[31] = put(w[31], 11, 2, fam.word31Bits11to12);
-          flags = static_cast<uint16_t>(put(flags, 5, 4, 2));
-          w[31] = put(w[31], 17, 2, 1);
-          w[23] = fam.options;
-          if (refused == Refused::Nothing && fam.word31Bit9) w[31] = put(w[31], 9, 1, 1);
-        }
-        if (cmdline) w[23] |= 0x2000u;
+        const SizedRecords e = expectedSizing(row, fam, script, byte, cmdline);
 
         for (int k = 0; k < 40; ++k)
-          EXPECT_EQ(static_cast<uint32_t>(S->sizes[k]), w[k]) << "sizing word " << k;
-        EXPECT_EQ(S->flags, flags) << "flags field";
+          EXPECT_EQ(static_cast<uint32_t>(S->sizes[k]), e.words[static_cast<size_t>(k)]) << "sizing word " << k;
+        EXPECT_EQ(S->flags, e.flags) << "flags field";
         if (cmdline) {
           // The words come back as doubles: 15 to 18 and 23 as unsigned, the others signed.
           std::vector<double> words(40);
-          for (int k = 0; k < 40; ++k)
-            words[k] = (k >= 15 && k <= 18) || k == 23 ? static_cast<double>(w[k])
-                                                       : static_cast<double>(static_cast<int32_t>(w[k]));
+          for (size_t k = 0; k < 40; ++k)
+            words[k] = (k >= 15 && k <= 18) || k == 23 ? static_cast<double>(e.words[k])
+                                                       : static_cast<double>(static_cast<int32_t>(e.words[k]));
           EXPECT_EQ(p.sizingWords(), words);
         }
+        EXPECT_EQ(S->dwork0.width, e.recordWidth) << "work record 0 width";
+        EXPECT_EQ(S->dwork0.dataType, e.recordType) << "work record 0 type";
 
-        const bool recorded = refused == Refused::Nothing;
-        EXPECT_EQ(S->dwork0.width, recorded ? 1 : filledWith<int32_t>(byte)) << "work record 0 width";
-        EXPECT_EQ(S->dwork0.dataType, recorded ? kTypeId : filledWith<int32_t>(byte)) << "work record 0 type";
-
-        if (!sized) {
-          EXPECT_EQ(S->numInputs, 0);  // no port was allocated
-          EXPECT_EQ(S->numOutputs, 0);
-          continue;
-        }
-        ASSERT_EQ(S->numInputs, row.inputs);
-        ASSERT_EQ(S->numOutputs, row.outputs);
-        const uint32_t attributes = filledWith<uint32_t>(byte);
-        const auto offsetLeft = std::bit_cast<uint64_t>(filledWith<double>(byte));
-        for (int i = 0; i < row.inputs; ++i) {
-          SCOPED_TRACE(::testing::Message() << "input " << i);
-          const PortRecord& r = S->inputs[i];
-          EXPECT_EQ(r.width, 1);
-          EXPECT_EQ(r.dataType, 0);
-          EXPECT_EQ(r.unitId, kUnitId);
-          EXPECT_EQ(r.directFeedThrough, 1);
-          EXPECT_EQ(std::bit_cast<uint64_t>(r.sampleTime), std::bit_cast<uint64_t>(inherited ? -1.0 : 0.0));
-          EXPECT_EQ(std::bit_cast<uint64_t>(r.offset), inherited ? offsetLeft : std::bit_cast<uint64_t>(0.0));
-          // Bits 1, 2, 5 and 9 set; 0, 3 and 4 cleared.
-          uint32_t a = put(attributes, 3, 2, 0);
-          a = put(put(put(a, 5, 1, 1), 1, 2, 3), 0, 1, 0);
-          a = put(a, 9, 1, 1);
-          EXPECT_EQ(r.attributes, a);
-          EXPECT_EQ(r.signal, filledWith<void*>(byte));
-        }
-        for (int j = 0; j < row.outputs; ++j) {
-          SCOPED_TRACE(::testing::Message() << "output " << j);
-          const PortRecord& r = S->outputs[j];
-          const auto [bits89, options] = row.outputBits(j);
-          EXPECT_EQ(r.width, 1);
-          EXPECT_EQ(r.dataType, 0);
-          EXPECT_EQ(r.unitId, kUnitId);
-          EXPECT_EQ(r.directFeedThrough, filledWith<int32_t>(byte));  // an input's field only
-          EXPECT_EQ(std::bit_cast<uint64_t>(r.sampleTime), std::bit_cast<uint64_t>(inherited ? -1.0 : 0.0));
-          EXPECT_EQ(std::bit_cast<uint64_t>(r.offset), inherited ? offsetLeft : std::bit_cast<uint64_t>(0.0));
-          // Bits 2-3 cleared, 8-9 and 0-1 the row's, 12 the family's, 15 cleared.
-          uint32_t a = put(attributes, 2, 2, 0);
-          a = put(put(a, 8, 2, bits89), 0, 2, options);
-          a = put(put(a, 12, 1, fam.outputBit12), 15, 1, 0);
-          EXPECT_EQ(r.attributes, a);
-          EXPECT_EQ(r.signal, filledWith<void*>(byte));
-        }
+        ASSERT_EQ(S->numInputs, static_cast<int>(e.inputs.size()));
+        ASSERT_EQ(S->numOutputs, static_cast<int>(e.outputs.size()));
+        for (size_t i = 0; i < e.inputs.size(); ++i) EXPECT_EQ(fieldsOf(S->inputs[i]), e.inputs[i]) << "input " << i;
+        for (size_t j = 0; j < e.outputs.size(); ++j)
+          EXPECT_EQ(fieldsOf(S->outputs[j]), e.outputs[j]) << "output " << j;
       }
+}
+
+// The record as instance start leaves it, one 8-byte word at a time: a word that points
+// into the record as its offset from the record's start, one that points into the
+// plug-in's image as its offset from the image's start, the block's SimStruct by name;
+// any other word as it stands.
+std::vector<std::string> recordWords(Plugin& p) {
+  const auto* base = static_cast<const unsigned char*>(p.record());
+  const size_t size = p.recordSize();
+  Dl_info mine{};
+  EXPECT_NE(dladdr(p.symbol("mexFunction"), &mine), 0);
+  std::vector<std::string> words;
+  for (size_t at = 0; at + 8 <= size; at += 8) {
+    const auto v = testlayout::read<uint64_t>(base, at);
+    const auto* a = reinterpret_cast<const unsigned char*>(v);
+    Dl_info that{};
+    std::ostringstream o;
+    o << "word " << at / 8 << ": ";
+    if (a >= base && a < base + size)
+      o << "record + " << a - base;
+    else if (a == reinterpret_cast<const unsigned char*>(p.simStruct()))
+      o << "the SimStruct";
+    else if (v && dladdr(a, &that) && that.dli_fbase == mine.dli_fbase)
+      o << "image + " << a - static_cast<const unsigned char*>(mine.dli_fbase);
+    else
+      o << "0x" << std::hex << v;
+    words.push_back(o.str());
+  }
+  return words;
+}
+
+// A saved state written out array by array: class, rows, columns, field names and bytes.
+std::string describe(const mxArray* a) {
+  if (!a) return "none";
+  std::ostringstream o;
+  o << "class " << mxGetClassID_800(a) << " " << mxGetM_800(a) << "x" << mxGetN_800(a);
+  if (mxGetClassID_800(a) == 2) {
+    for (int f = 0; f < mxGetNumberOfFields_800(a); ++f)
+      o << " {" << mxGetFieldNameByNumber_800(a, f) << ": " << describe(mxGetFieldByNumber_800(a, 0, f)) << "}";
+    return o.str();
+  }
+  o << std::hex;
+  for (const unsigned char b : bytesOf(a)) o << " " << int{b};
+  return o.str();
+}
+
+// Instance start zeroes the record whatever the host left in it. Started on a record
+// filled with a byte and on one filled with its complement, the record right after
+// instance start, before mdlStart and the initialise method, holds word for word what it
+// holds when started on a zeroed record, and a state saved then is the same too.
+TEST_P(BlockRow, InstanceStartOverAFilledRecord) {
+  const Row& row = GetParam();
+  struct Started {
+    std::vector<std::string> words;
+    std::string saved;
+  };
+  const auto startOn = [&row](uint8_t byte) {
+    HostScript script;
+    script.recordFill = byte;
+    script.contextTid = 2;
+    script.systemRanPointer = 0x1234;
+    script.topTids = {{0, 7}, {1, 8}, {2, 9}};
+    Plugin p = Plugin::load(row.name, script);
+    p.allocate();
+    Started s;
+    EXPECT_NE(p.record(), nullptr);
+    if (!p.record()) return s;
+    const auto* handed = static_cast<const unsigned char*>(p.record());
+    EXPECT_EQ(std::count(handed, handed + p.recordSize(), byte), static_cast<long>(p.recordSize()))
+        << "the record is not handed over filled";
+    p.startInstance();
+    s.words = recordWords(p);
+    mxArray* saved = p.saveState();
+    s.saved = describe(saved);
+    mxDestroyArray_800(saved);
+    p.terminate();
+    return s;
+  };
+  const Started zeroed = startOn(0x00);
+  for (const uint8_t byte : {uint8_t{0xA5}, uint8_t{0x5A}}) {
+    SCOPED_TRACE(::testing::Message() << "fill 0x" << std::hex << int{byte});
+    const Started filled = startOn(byte);
+    EXPECT_EQ(filled.words, zeroed.words);
+    EXPECT_EQ(filled.saved, zeroed.saved);
+  }
 }
 
 // The runtime record, the task ids and the identifier table after instance start, read at the
