@@ -1,11 +1,12 @@
 // The blockhost command: its listings, its runs and its answers to bad input.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include "tests/common/temp_dir.hpp"
 
 namespace {
 
@@ -20,37 +21,41 @@ std::string slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-Result run(const std::string& args, const std::string& input = "") {
-  // ctest runs the cases as parallel processes: keep their files apart.
-  std::string dir = ::testing::TempDir() + "bh_" + std::to_string(getpid()) + "_";
-  std::string in = dir + "in.csv", out = dir + "out.txt", err = dir + "err.txt";
-  std::ofstream(in) << input;
-  std::string cmd = std::string(BLOCKHOST) + " " + args + " < " + in + " > " + out + " 2> " + err;
-  int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
-}
+// Each test's files go into a folder of its own, removed when the test ends.
+class Blockhost : public testing::Test {
+ protected:
+  Result run(const std::string& args, const std::string& input = "") {
+    const std::string in = dir / "in.csv", out = dir / "out.txt", err = dir / "err.txt";
+    std::ofstream(in) << input;
+    std::string cmd = std::string(BLOCKHOST) + " " + args + " < '" + in + "' > '" + out + "' 2> '" + err + "'";
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
+  }
 
-std::string writeFile(const std::string& name, const std::string& text) {
-  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
-  std::ofstream(path) << text;
-  return path;
-}
+  std::string writeFile(const std::string& name, const std::string& text) {
+    const std::string path = dir / name;
+    std::ofstream(path) << text;
+    return path;
+  }
 
-TEST(Blockhost, RunPrintsHeaderAndRows) {
+  testcommon::TempDir dir;
+};
+
+TEST_F(Blockhost, RunPrintsHeaderAndRows) {
   auto r = run("run Corvanti2", "# comment\nin0,in1\n\n5,5\n5,4\nnan,3\n-inf,-inf\n0.1,0\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "y0,y1\n0,5\n1,5\n1,nan\n0,-inf\n1,0.10000000000000001\n");
   EXPECT_EQ(r.err, "");
 }
 
-TEST(Blockhost, RunReadsAFileAndTakesAStep) {
+TEST_F(Blockhost, RunReadsAFileAndTakesAStep) {
   auto path = writeFile("bh_rows.csv", "1,0\n0,1\n");
   auto r = run("run Corvanti1 --step 0.5 " + path);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "y0\n1\n1\n");
 }
 
-TEST(Blockhost, SizesPrintsFortyWords) {
+TEST_F(Blockhost, SizesPrintsFortyWords) {
   auto r = run("sizes Corvanti3");
   ASSERT_EQ(r.status, 0);
   int lines = 0;
@@ -67,7 +72,7 @@ TEST(Blockhost, SizesPrintsFortyWords) {
   EXPECT_NE(run("sizes Corvanti2").out.find("\n1610620962\n"), std::string::npos);
 }
 
-TEST(Blockhost, ListNamesEveryBlockWithItsCountsAndFamily) {
+TEST_F(Blockhost, ListNamesEveryBlockWithItsCountsAndFamily) {
   auto r = run("list");
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Corvanti2 2 2 PC\n"), std::string::npos);
@@ -75,7 +80,7 @@ TEST(Blockhost, ListNamesEveryBlockWithItsCountsAndFamily) {
   EXPECT_NE(r.out.find("Wendrel 4 2 PIS\n"), std::string::npos);
 }
 
-TEST(Blockhost, BadInputExitsWithTwoAndWritesNothing) {
+TEST_F(Blockhost, BadInputExitsWithTwoAndWritesNothing) {
   struct Case {
     std::string args, input, message;
   };
@@ -100,7 +105,7 @@ TEST(Blockhost, BadInputExitsWithTwoAndWritesNothing) {
 
 // A block that ends the process from inside its step (here at the second row):
 // the run did not complete, so neither its rows nor a success may reach the user.
-TEST(Blockhost, RunEndedByABlockFailsWithThree) {
+TEST_F(Blockhost, RunEndedByABlockFailsWithThree) {
   const std::string plugins = std::string("--plugins ") + ENDING_PLUGIN_DIR;
   auto r = run(plugins + " run Quitter", "5,0\n6,1\n7,0\n");
   EXPECT_EQ(r.status, 3) << r.err;
@@ -111,7 +116,7 @@ TEST(Blockhost, RunEndedByABlockFailsWithThree) {
   EXPECT_EQ(whole.out, "y0\n5\n7\n");
 }
 
-TEST(Blockhost, HelpDescribesTheCommands) {
+TEST_F(Blockhost, HelpDescribesTheCommands) {
   auto r = run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* word : {"list", "sizes", "run", "--step", "--plugins"}) EXPECT_NE(r.out.find(word), std::string::npos);

@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "host/engine.hpp"
 #include "tests/common/plugin_checks.hpp"
+#include "tests/common/temp_dir.hpp"
 
 namespace {
 
@@ -140,18 +140,6 @@ TEST(DeliverableBinary, LeavesOnlyPlatformRuntimeAndLapackUndefined) {
   }
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "msp_plugins_XXXXXX").string();
-    path = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::path();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-
 std::string runBlockhost(const std::string& args) {
   std::string out;
   for (const std::string& l : lines(std::string(BLOCKHOST) + " " + args + " 2>&1")) out += l + "\n";
@@ -160,8 +148,7 @@ std::string runBlockhost(const std::string& args) {
 
 // A stateless and a stateful deliverable, alone in a folder outside the build tree.
 TEST(DeliverableBinary, RunsFromAnEmptyFolderOfItsOwn) {
-  TempDir tmp;
-  ASSERT_FALSE(tmp.path.empty());
+  testcommon::TempDir tmp;
   for (const char* b : {"Istrane", "Orvela"}) {
     fs::copy_file(pluginPath(msp::host::defaultPluginDir(), b), pluginPath(tmp.path.string(), b));
     const std::string input = std::string(EXAMPLES_DIR) + "/" + b + ".csv";

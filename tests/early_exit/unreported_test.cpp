@@ -1,7 +1,7 @@
 // Cases registered to pass only when ctest's pass pattern (msp_discover_tests)
 // judges the run failed. Two end with status 0 before GoogleTest reports them,
 // past the guard's exit handler; the others get their OK line and then the program
-// fails, skips, or ends otherwise than with status 0.
+// fails, skips, or ends otherwise than with status 0; the last are disabled.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,5 +57,10 @@ TEST(FailsAfterItsOk, StaticDestructorEndsBySignal) {
 TEST(Skips, SkipsItself) {
   GTEST_SKIP() << "a test that does not run must not pass";
 }
+
+// Nor is anything disabled: a disabled test fails, even one whose body passes.
+TEST(Disabled, DISABLED_PassesWhenRun) {}
+
+TEST(DISABLED_DisabledSuite, PassesWhenRun) {}
 
 }  // namespace
