@@ -392,6 +392,17 @@ SizedRecords expectedSizing(const Row& row, const Family& fam, const HostScript&
     if (cmdline) w[23] |= 0x2000u;
     return e;
   };
+  // What every port starts with: its width, where the host's dimension function takes it,
+  // attribute bits lo..lo+1 cleared, and the data type and unit unless the mode word is 1.
+  // False where the host stops sizing.
+  const auto portHead = [&](PortFields& p, bool widthRefused, int lo) {
+    if (h.hasDimensionFunctions && widthRefused) return false;
+    p.width = 1;
+    p.attributes = put(p.attributes, lo, 2, 0);
+    if (!units) return true;
+    p.dataType = 0;
+    return unit(p.unitId);
+  };
 
   if (cmdline) {
     w[19] = 8480229;
@@ -407,13 +418,7 @@ SizedRecords expectedSizing(const Row& row, const Family& fam, const HostScript&
   e.inputs.assign(static_cast<size_t>(row.inputs), filledPort);
   for (int i = 0; i < row.inputs; ++i) {
     PortFields& p = e.inputs[static_cast<size_t>(i)];
-    if (h.hasDimensionFunctions && h.refuseInputWidthAt == i) return done();
-    p.width = 1;
-    p.attributes = put(p.attributes, 3, 2, 0);
-    if (units) {
-      p.dataType = 0;
-      if (!unit(p.unitId)) return done();
-    }
+    if (!portHead(p, h.refuseInputWidthAt == i, 3)) return done();
     p.directFeedThrough = 1;
     p.attributes = put(put(put(p.attributes, 5, 1, 1), 1, 2, 3), 0, 1, 0);
     p.sampleTime = portTime;
@@ -424,13 +429,7 @@ SizedRecords expectedSizing(const Row& row, const Family& fam, const HostScript&
   e.outputs.assign(static_cast<size_t>(row.outputs), filledPort);
   for (int j = 0; j < row.outputs; ++j) {
     PortFields& p = e.outputs[static_cast<size_t>(j)];
-    if (h.hasDimensionFunctions && h.refuseOutputWidthAt == j) return done();
-    p.width = 1;
-    p.attributes = put(p.attributes, 2, 2, 0);
-    if (units) {
-      p.dataType = 0;
-      if (!unit(p.unitId)) return done();
-    }
+    if (!portHead(p, h.refuseOutputWidthAt == j, 2)) return done();
     p.sampleTime = portTime;
     if (!fam.portInherited) p.offset = std::bit_cast<uint64_t>(0.0);
     const auto [bits89, options] = row.outputBits(j);
@@ -520,14 +519,13 @@ std::vector<std::string> recordWords(Plugin& p) {
   for (size_t at = 0; at + 8 <= size; at += 8) {
     const auto v = testlayout::read<uint64_t>(base, at);
     const auto* a = reinterpret_cast<const unsigned char*>(v);
-    Dl_info that{};
     std::ostringstream o;
     o << "word " << at / 8 << ": ";
     if (a >= base && a < base + size)
       o << "record + " << a - base;
     else if (a == reinterpret_cast<const unsigned char*>(p.simStruct()))
       o << "the SimStruct";
-    else if (v && dladdr(a, &that) && that.dli_fbase == mine.dli_fbase)
+    else if (inPlugin(p, a))
       o << "image + " << a - static_cast<const unsigned char*>(mine.dli_fbase);
     else
       o << "0x" << std::hex << v;
